@@ -1,0 +1,48 @@
+// A font face loaded from a font file's bytes at a pixel size, and the glyph bitmaps it renders.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/data_source.h"
+#include "kit/exception.h"
+
+namespace cinder {
+
+class FontInvalidNameExc : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// One rendered glyph: an 8-bit coverage bitmap and where it sits against the pen position.
+struct GlyphBitmap {
+    int width = 0;
+    int height = 0;
+    int left = 0;      // pixels from the pen to the bitmap's left edge
+    int top = 0;       // pixels from the baseline up to the bitmap's top edge
+    float advance = 0; // pixels the pen moves after this glyph
+    std::vector<unsigned char> pixels;  // width * height, rows top to bottom
+};
+
+// A value handle: copies share the loaded face. An empty Font has no face.
+class Font {
+public:
+    Font() = default;
+    // Raises FontInvalidNameExc naming the data's asset when the bytes hold no usable font,
+    // or when the size is not finite or outside 1..1024 pixels.
+    Font(const DataSourceRef& data, float sizePixels);
+
+    float getSize() const;
+    bool empty() const { return !face_; }
+    float ascent() const;
+    float descent() const;
+    // Unicode code point to bitmap; a character the face lacks gives its missing-glyph box.
+    GlyphBitmap renderGlyph(char32_t codePoint) const;
+
+private:
+    struct Face;
+    std::shared_ptr<Face> face_;
+};
+
+}  // namespace cinder

@@ -1,0 +1,80 @@
+// A parsed JSON document as a tree of nodes, looked up by key path or index and read as
+// typed values through the text form of each value.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/data_source.h"
+#include "kit/exception.h"
+
+namespace cinder {
+
+class JsonTree {
+public:
+    class ExcChildNotFound : public Exception {
+    public:
+        // "Could not find child: <child> for node: <node path>"
+        ExcChildNotFound(const JsonTree& node, const std::string& child);
+    };
+    class ExcNonConvertible : public Exception {
+    public:
+        // "Unable to convert value for node: <node path>"
+        explicit ExcNonConvertible(const JsonTree& node);
+    };
+    class ExcJsonParserError : public Exception {
+    public:
+        // "Unable to parse JSON\n: <parser's reason>"
+        explicit ExcJsonParserError(const std::string& reason);
+    };
+
+    // An empty tree: no children, so every lookup fails as a missing child.
+    JsonTree() = default;
+    // Parses the whole document; trailing text after it is an error.
+    explicit JsonTree(const DataSourceRef& data);
+    static JsonTree parse(const std::string& text);
+
+    // Child by '.'-separated key path; keys match without regard to case. Within an array,
+    // a path component that is a whole number selects by index.
+    const JsonTree& getChild(const std::string& path) const;
+    const JsonTree& operator[](const std::string& path) const { return getChild(path); }
+    // Child by position, for arrays and objects alike (objects in document order).
+    const JsonTree& getChild(std::size_t index) const;
+
+    bool hasChildren() const { return !children_.empty(); }
+    std::size_t getNumChildren() const { return children_.size(); }
+    std::vector<JsonTree>::const_iterator begin() const { return children_.begin(); }
+    std::vector<JsonTree>::const_iterator end() const { return children_.end(); }
+
+    const std::string& getKey() const { return key_; }
+    // Where this node lies in its document, e.g. "skyColours.2.b"; empty for the root.
+    const std::string& getPath() const { return path_; }
+
+    // Converts the value's text form with boost::lexical_cast. Numbers must be finite;
+    // a fraction does not convert to int. Raises ExcNonConvertible otherwise.
+    template <typename T>
+    T getValue() const;
+    template <typename T>
+    T getValueForKey(const std::string& path) const { return getChild(path).getValue<T>(); }
+
+private:
+    enum class Kind { Null, Value, String, Array, Object };
+    friend class JsonTreeBuilder;
+
+    Kind kind_ = Kind::Null;
+    std::string key_;
+    std::string path_;
+    std::string text_;  // the value's text form: a number as written, a string's characters
+    std::vector<JsonTree> children_;
+};
+
+template <>
+double JsonTree::getValue<double>() const;
+template <>
+float JsonTree::getValue<float>() const;
+template <>
+int JsonTree::getValue<int>() const;
+template <>
+std::string JsonTree::getValue<std::string>() const;
+
+}  // namespace cinder

@@ -1,0 +1,13 @@
+// The program's one global random generator: MT19937 seeded with 310 at start.
+#pragma once
+
+#include <cstdint>
+
+namespace cinder {
+
+// Uniform in [0, 1); never returns 1.
+float randFloat();
+// Puts the global generator back to its start-up state (for repeatable tests).
+void resetGlobalRand(std::uint32_t seed = 310);
+
+}  // namespace cinder

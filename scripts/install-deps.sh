@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game, its tests and its tools need. The one list both
+# the README commands and CI use; installs only what is missing, so it is cheap to rerun.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libglfw3-dev libgl1-mesa-dev libgl1-mesa-dri
+  libfreetype-dev libjsoncpp-dev libboost-dev libboost-filesystem-dev
+  libgtest-dev libbenchmark-dev
+  fonts-dejavu-core
+  python3 xvfb xauth xdotool x11-utils x11-apps imagemagick
+  clang libclang-rt-14-dev valgrind time
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
