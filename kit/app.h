@@ -28,8 +28,11 @@ private:
 // OpenGL renderer with an anti-aliasing level 0..6: 0, 2, 4, 6, 8, 16 or 32 samples.
 class RendererGl {
 public:
+    static constexpr int kMaxAntiAliasing = 6;
+
     explicit RendererGl(int antiAliasing = 0) : antiAliasing_(antiAliasing) {}
     int antiAliasing() const { return antiAliasing_; }
+    // Samples per pixel asked for at a level; levels outside 0..6 count as the nearest end.
     static int samplesForLevel(int level);
 
 private:
@@ -72,11 +75,12 @@ public:
     // Called before any window exists.
     virtual void initSettings(Settings*) {}
 
-    // Seconds since the kit's clock started.
+    // Seconds since the kit's clock started; 0 while no driver runs the app.
     double getElapsedSeconds() const;
     // The live window's size in pixels.
     int getWindowWidth() const { return windowSize_.x; }
     int getWindowHeight() const { return windowSize_.y; }
+    // (0, 0) to (width, height), in pixels.
     Rectf getWindowBounds() const;
     // Frames per second, resampled whenever more than a second has passed; 0 before the first sample.
     float getAverageFps() const { return averageFps_; }
@@ -84,7 +88,8 @@ public:
     void quit() { quitRequested_ = true; }
     Timeline& timeline() { return timeline_; }
 
-    // Runs the whole program: settings, window, set-up, frames until quit or close; then deletes app.
+    // Runs the whole program: settings, window, set-up, frames until quit or close; then deletes
+    // app, also when a hook throws (the exception passes on once the window is gone).
     static void executeLauncher(AppBasic* app, RendererRef renderer, const char* title);
 
 private:
@@ -102,11 +107,14 @@ private:
 // launcher uses it, and so can a test with its own clock and no window.
 class AppDriver {
 public:
+    // clock: seconds since the run started; the app reads it as its elapsed time.
     AppDriver(AppBasic& app, std::function<double()> clock);
 
+    // The title goes in first, so initSettings sees it and may change it.
     AppBasic::Settings prepareSettings(const std::string& title);
+    // The live window size in pixels, as the app reads it from now on.
     void setWindowSize(Vec2i size);
-    // One timeline step at the current time, then setup().
+    // One timeline step at the current time, then setup(). The frame rate is measured from here.
     void setup();
     // update(), the timeline step to the clock's time, draw(); samples the frame rate.
     void frame();
@@ -119,5 +127,9 @@ private:
     double fpsSampleTime_ = 0.0;
     int framesSinceSample_ = 0;
 };
+
+// The kit's code for a GLFW key code: Backspace is 8 and Escape 27; every other key keeps
+// its GLFW code, except that a code which would read as 8 or 27 becomes GLFW's "unknown key".
+int kitKeyCode(int glfwKey);
 
 }  // namespace cinder::app

@@ -1,0 +1,119 @@
+// Finds the assets folder near the program and reads files from it, refusing any name that
+// could reach outside it.
+#include "kit/assets.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace cinder::app {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+// How many folders above the program's own folder may hold the assets folder.
+constexpr int kFoldersAbove = 4;
+
+[[noreturn]] void fail(const fs::path& name, const std::string& reason) {
+    AssetLoadExc e("Unable to load asset: " + name.string() + " (" + reason + ")");
+    e.setAssetName(name.string());
+    throw e;
+}
+
+// A relative name that cannot climb out of the folder it is joined to. A NUL byte would cut
+// the name short where the operating system reads it.
+bool isPlainName(const fs::path& name) {
+    if (name.empty() || name.has_root_path()) return false;
+    if (name.string().find('\0') != std::string::npos) return false;
+    for (const fs::path& part : name) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+// Both paths canonical: file lies strictly below folder.
+bool isInside(const fs::path& file, const fs::path& folder) {
+    auto f = file.begin();
+    for (const fs::path& part : folder) {
+        if (f == file.end() || *f != part) return false;
+        ++f;
+    }
+    return f != file.end();
+}
+
+fs::path executableFolder(const fs::path& name) {
+    boost::system::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) fail(name, "the program's own folder is unknown: " + error.message());
+    return exe.parent_path();
+}
+
+// The first "assets" folder from exeDir upward; empty when there is none.
+fs::path searchAssetsFolder(const fs::path& exeDir) {
+    fs::path dir = exeDir;
+    for (int up = 0; up <= kFoldersAbove && !dir.empty(); ++up) {
+        fs::path candidate = dir / "assets";
+        boost::system::error_code error;
+        if (fs::is_directory(candidate, error)) return candidate;
+        dir = dir.parent_path();
+    }
+    return {};
+}
+
+std::string noFolderReason(const fs::path& exeDir) {
+    return "no folder \"assets\" in " + exeDir.string() + " or the " + std::to_string(kFoldersAbove) +
+           " folders above it";
+}
+
+fs::path& folderOverride() {
+    static fs::path folder;
+    return folder;
+}
+
+}  // namespace
+
+void setAssetsFolder(const fs::path& folder) { folderOverride() = folder; }
+
+fs::path findAssetsFolder(const fs::path& exeDir) {
+    fs::path folder = searchAssetsFolder(exeDir);
+    if (folder.empty()) throw AssetLoadExc("Unable to find the assets folder: " + noFolderReason(exeDir));
+    return folder;
+}
+
+DataSourceRef loadAsset(const fs::path& relativeName) {
+    if (!isPlainName(relativeName)) fail(relativeName, "not a plain name inside the assets folder");
+    if (!folderOverride().empty()) return loadAssetFrom(folderOverride(), relativeName);
+    const fs::path exeDir = executableFolder(relativeName);
+    const fs::path folder = searchAssetsFolder(exeDir);
+    if (folder.empty()) fail(relativeName, noFolderReason(exeDir));
+    return loadAssetFrom(folder, relativeName);
+}
+
+DataSourceRef loadAssetFrom(const fs::path& assetsFolder, const fs::path& relativeName) {
+    if (!isPlainName(relativeName)) fail(relativeName, "not a plain name inside the assets folder");
+
+    boost::system::error_code error;
+    // Follows symbolic links: a dangling link is no file at all.
+    const fs::file_status status = fs::status(assetsFolder / relativeName, error);
+    if (!fs::exists(status)) fail(relativeName, "no such file");
+    if (!fs::is_regular_file(status)) fail(relativeName, "not a regular file");
+
+    // A symbolic link inside the folder may point anywhere; only files that resolve to a
+    // place inside the (resolved) folder are read.
+    boost::system::error_code folderError;
+    const fs::path realFolder = fs::canonical(assetsFolder, folderError);
+    const fs::path realFile = fs::canonical(assetsFolder / relativeName, error);
+    if (error || folderError) fail(relativeName, "could not be resolved");
+    if (!isInside(realFile, realFolder)) fail(relativeName, "links outside the assets folder");
+
+    std::ifstream in(realFile.c_str(), std::ios::binary);
+    if (!in) fail(relativeName, "could not be opened");
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) fail(relativeName, "could not be read");
+    return std::make_shared<DataSource>(relativeName.string(), std::move(bytes));
+}
+
+}  // namespace cinder::app

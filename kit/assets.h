@@ -14,9 +14,17 @@ public:
     using Exception::Exception;
 };
 
-// Reads the asset afresh on every call. Raises AssetLoadExc (naming the asset) when the name
-// is empty, absolute or has a ".." component, or when it is not a regular file in the folder.
+// Reads the asset afresh on every call, from findAssetsFolder of the program's own folder.
+// Raises AssetLoadExc (naming the asset) when the name is empty, absolute or has a ".."
+// component, when it is not a regular file in the folder, or when it resolves (through a
+// symbolic link) to a file outside the folder.
 DataSourceRef loadAsset(const boost::filesystem::path& relativeName);
+// The same, from the given assets folder.
+DataSourceRef loadAssetFrom(const boost::filesystem::path& assetsFolder, const boost::filesystem::path& relativeName);
+
+// Serves every later loadAsset from this folder instead of the one found beside the program;
+// an empty path goes back to that. Lets a test run the game on edited copies of its assets.
+void setAssetsFolder(const boost::filesystem::path& folder);
 
 // The assets folder: the first existing of "<exeDir>/assets" and "assets" in each of the
 // four folders above exeDir. Raises AssetLoadExc when there is none.

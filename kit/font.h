@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "kit/data_source.h"
@@ -16,13 +15,14 @@ public:
 };
 
 // One rendered glyph: an 8-bit coverage bitmap and where it sits against the pen position.
+// Pixels, y down, except `top`, which counts up from the baseline.
 struct GlyphBitmap {
     int width = 0;
     int height = 0;
-    int left = 0;      // pixels from the pen to the bitmap's left edge
-    int top = 0;       // pixels from the baseline up to the bitmap's top edge
-    float advance = 0; // pixels the pen moves after this glyph
-    std::vector<unsigned char> pixels;  // width * height, rows top to bottom
+    int left = 0;        // from the pen to the bitmap's left edge
+    int top = 0;         // from the baseline up to the bitmap's top edge
+    float advance = 0;   // how far the pen moves after this glyph
+    std::vector<unsigned char> pixels;  // width * height, rows top to bottom, 0 = empty, 255 = full
 };
 
 // A value handle: copies share the loaded face. An empty Font has no face.
@@ -35,9 +35,8 @@ public:
 
     float getSize() const;
     bool empty() const { return !face_; }
-    float ascent() const;
-    float descent() const;
     // Unicode code point to bitmap; a character the face lacks gives its missing-glyph box.
+    // Raises FontInvalidNameExc when the font's data fails only here (a damaged glyph table).
     GlyphBitmap renderGlyph(char32_t codePoint) const;
 
 private:

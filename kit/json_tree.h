@@ -30,7 +30,10 @@ public:
 
     // An empty tree: no children, so every lookup fails as a missing child.
     JsonTree() = default;
-    // Parses the whole document; trailing text after it is an error.
+    // Parses the whole document; trailing text after it is an error. A leading UTF-8
+    // byte-order mark is skipped; string bytes are kept as they are, valid UTF-8 or not.
+    // Comments and trailing commas are allowed; nesting deeper than 1000 levels is an error.
+    // A parse error raised here carries the data source's name as its asset name.
     explicit JsonTree(const DataSourceRef& data);
     static JsonTree parse(const std::string& text);
 
@@ -46,25 +49,32 @@ public:
     std::vector<JsonTree>::const_iterator begin() const { return children_.begin(); }
     std::vector<JsonTree>::const_iterator end() const { return children_.end(); }
 
+    // The key as written in the document; an array element's key is its index.
     const std::string& getKey() const { return key_; }
     // Where this node lies in its document, e.g. "skyColours.2.b"; empty for the root.
     const std::string& getPath() const { return path_; }
 
-    // Converts the value's text form with boost::lexical_cast. Numbers must be finite;
-    // a fraction does not convert to int. Raises ExcNonConvertible otherwise.
+    // Converts the value's text form with boost::lexical_cast: a number as written in the
+    // document, a string's characters, "true" or "false". Numbers must be finite and in range
+    // for the type; only a number written without fraction or exponent converts to int. Null,
+    // arrays and objects convert to nothing. Raises ExcNonConvertible otherwise.
     template <typename T>
     T getValue() const;
     template <typename T>
     T getValueForKey(const std::string& path) const { return getChild(path).getValue<T>(); }
 
 private:
-    enum class Kind { Null, Value, String, Array, Object };
+    // Value: a number, boolean or string, kept as its text form.
+    enum class Kind { Null, Value, Array, Object };
     friend class JsonTreeBuilder;
+
+    const JsonTree* findChild(const std::string& component) const;
+    bool hasText() const { return kind_ == Kind::Value; }
 
     Kind kind_ = Kind::Null;
     std::string key_;
     std::string path_;
-    std::string text_;  // the value's text form: a number as written, a string's characters
+    std::string text_;  // the value's text form, for Kind::Value only
     std::vector<JsonTree> children_;
 };
 

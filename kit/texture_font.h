@@ -13,7 +13,8 @@ namespace cinder::gl {
 class TextureFont;
 using TextureFontRef = std::shared_ptr<TextureFont>;
 
-// Atlas layout choices; the game always takes the defaults.
+// Atlas layout: the most pixels a texture may be across and down. Each texture is the smallest
+// power of two that holds its glyphs (a glyph larger than the limit gets a texture of its own).
 struct TextureFontFormat {
     int textureWidth = 1024;
     int textureHeight = 1024;
@@ -21,11 +22,8 @@ struct TextureFontFormat {
 
 // Drawing choices; the game always takes the defaults.
 struct TextureFontDrawOptions {
-    bool clipHorizontal = true;
-    bool clipVertical = true;
-    bool pixelSnap = true;
-    bool ligate = false;
-    float scale = 1.0f;
+    bool pixelSnap = true;  // glyph quads on whole pixels
+    float scale = 1.0f;     // of glyph sizes and advances
 };
 
 class TextureFont {
@@ -34,14 +32,17 @@ public:
     using DrawOptions = TextureFontDrawOptions;
 
     // Latin capital and small letters, digits, common punctuation, a few accented small
-    // letters and the space.
+    // letters and the space, in UTF-8.
     static const std::string& defaultChars();
 
+    // Renders every character of supportedChars (UTF-8) into the atlas. Needs a current
+    // OpenGL context. Raises FontInvalidNameExc when the font fails to render one of them.
     static TextureFontRef create(const Font& font, const Format& format = Format(),
                                  const std::string& supportedChars = defaultChars());
 
-    // Draws one line with the first glyph's origin at baseline.x, in the current colour and
-    // under the current blending. Texturing is on only during the call.
+    // Draws one line of UTF-8 text with the first glyph's origin at the baseline point (window
+    // pixels, y down), in the current colour and under the current blending. Characters
+    // outside the atlas are left out. Texturing is on only during the call.
     void drawString(const std::string& text, const Vec2f& baseline,
                     const DrawOptions& options = DrawOptions());
 

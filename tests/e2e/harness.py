@@ -1,0 +1,265 @@
+"""Runs the real game under a private Xvfb server, so end-to-end tests can run side by side.
+
+GameTestCase gives each test its own X server, launches $VORN_BIN_DIR/vornapp (or a copy of it
+beside an assets folder the test may break), finds its window, sends keys, reads the window's
+size, takes screenshots into $VORN_ARTIFACTS, and kills the game and the server at the end.
+Python standard library only; the X tools are Xvfb, xdotool, xwininfo and ImageMagick's import.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import select
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+TITLE = "VornApp"
+
+
+def bin_dir():
+    path = os.environ.get("VORN_BIN_DIR")
+    if not path:
+        raise RuntimeError("VORN_BIN_DIR must name the folder that holds vornapp and its assets")
+    return path
+
+
+class XServer:
+    """An Xvfb server on the first free display number, which it picks itself (-displayfd)."""
+
+    def __init__(self, screen="1280x1024x24", timeout=10):
+        read_end, write_end = os.pipe()
+        # -noreset: otherwise the server resets each time its last client (often a short-lived
+        # xdotool) leaves, and a client connecting meanwhile can be refused.
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_end)
+        try:
+            number = read_line(read_end, timeout)
+        finally:
+            os.close(read_end)
+        if not number.isdigit():
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+
+    def stop(self):
+        stop_process(self.proc)
+
+
+def read_line(fd, timeout):
+    """Reads up to a newline. Xvfb writes its display number and the newline separately and
+    dies if the pipe is closed between the two, so the whole line must be read."""
+    deadline = time.monotonic() + timeout
+    text = b""
+    while not text.endswith(b"\n"):
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(fd, 16) if ready else b""
+        if not chunk:
+            break
+        text += chunk
+    return text.decode().strip()
+
+
+class Run:
+    """The end of one run: its status (negative when a signal ended it) and its output."""
+
+    def __init__(self, status, stdout, stderr):
+        self.status = status
+        self.stdout = stdout
+        self.stderr = stderr
+
+    def stderr_lines(self):
+        return [line for line in self.stderr.splitlines() if line.strip()]
+
+
+class Game:
+    """One run of the game, its output kept in files so a chatty game can never block."""
+
+    def __init__(self, exe, env, workdir):
+        self._out_path = os.path.join(workdir, "stdout.txt")
+        self._err_path = os.path.join(workdir, "stderr.txt")
+        with open(self._out_path, "wb") as out, open(self._err_path, "wb") as err:
+            # The working folder is not the program's: assets must be found beside the program.
+            self.proc = subprocess.Popen([exe], env=env, cwd=workdir, stdin=subprocess.DEVNULL,
+                                         stdout=out, stderr=err, start_new_session=True)
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def wait(self, timeout=15):
+        """Waits for the game to end by itself; a game that does not is killed and fails the test."""
+        try:
+            status = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            stop_process(self.proc)
+            raise AssertionError(f"the game did not end within {timeout} s")
+        return Run(status, self._read(self._out_path), self._read(self._err_path))
+
+    def stop(self):
+        stop_process(self.proc)
+
+    @staticmethod
+    def _read(path):
+        with open(path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+
+def stop_process(proc, grace=5):
+    if proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(grace)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+class GameTestCase(unittest.TestCase):
+    """A test with its own X server, temporary folder and clean-up of everything it started."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="vorn-e2e-")
+        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
+        self.x = XServer()
+        self.addCleanup(self.x.stop)
+        self.game = None
+
+    # --- launching ---
+
+    def copy_game(self):
+        """Copies the program and its assets folder into a fresh folder; returns the copy's
+        assets folder, whose files the test may change or remove before launching from it."""
+        folder = tempfile.mkdtemp(prefix="bin-", dir=self.tmp)
+        shutil.copy2(os.path.join(bin_dir(), "vornapp"), folder)
+        assets = os.path.join(folder, "assets")
+        shutil.copytree(os.path.join(bin_dir(), "assets"), assets)
+        return assets
+
+    def launch(self, assets=None, display=True):
+        """Starts the game from $VORN_BIN_DIR, or from the copy that holds `assets`;
+        with display=False it runs with no DISPLAY at all."""
+        folder = os.path.dirname(assets) if assets else bin_dir()
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        if display:
+            env["DISPLAY"] = self.x.display
+        workdir = tempfile.mkdtemp(prefix="run-", dir=self.tmp)
+        self.game = Game(os.path.join(folder, "vornapp"), env, workdir)
+        self.addCleanup(self.game.stop)
+        return self.game
+
+    def run_to_end(self, assets=None, display=True, timeout=15):
+        return self.launch(assets, display).wait(timeout)
+
+    def assertEndsWith(self, run, status):
+        self.assertGreaterEqual(run.status, 0, f"ended by signal {-run.status}; stderr: {run.stderr!r}")
+        self.assertEqual(run.status, status, f"stderr: {run.stderr!r}")
+
+    # --- the X side ---
+
+    def x_tool(self, *args, timeout=10):
+        env = dict(os.environ, DISPLAY=self.x.display)
+        done = subprocess.run(list(args), env=env, capture_output=True, text=True, timeout=timeout)
+        return done.returncode, done.stdout
+
+    def wait_for_window(self, timeout=15):
+        """The game's window id, once it is mapped; fails early if the game has ended."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            status, out = self.x_tool("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$")
+            if status == 0 and out.split():
+                return int(out.split()[0])
+            if self.game and not self.game.running():
+                run = self.game.wait()
+                self.fail(f"the game ended (status {run.status}) before showing a window: {run.stderr!r}")
+            time.sleep(0.1)
+        self.fail(f"no window named {TITLE} within {timeout} s")
+
+    def window_name(self, window):
+        return self.x_tool("xdotool", "getwindowname", str(window))[1].strip()
+
+    def window_size(self, window):
+        """(width, height) of the window's inside, in pixels."""
+        out = self.x_tool("xwininfo", "-id", str(window))[1]
+        fields = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        return int(fields["Width"]), int(fields["Height"])
+
+    def focus(self, window):
+        # No window manager runs, so nothing gives the window focus unless we do.
+        self.x_tool("xdotool", "windowfocus", "--sync", str(window))
+
+    def key_down(self, window, key):
+        self.focus(window)
+        self.x_tool("xdotool", "keydown", key)
+
+    def key_up(self, window, key):
+        self.focus(window)
+        self.x_tool("xdotool", "keyup", key)
+
+    def press(self, window, key):
+        """A key down and up, as a person taps it. Keys are X key names: Escape, BackSpace, space."""
+        self.key_down(window, key)
+        self.key_up(window, key)
+
+    def close_window(self, window):
+        """Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)."""
+        send_delete_window(self.x.display, window)
+
+    def screenshot(self, label):
+        """Saves the whole X screen as PNG under $VORN_ARTIFACTS (else the test's temporary
+        folder, which is removed); returns the file's path."""
+        folder = os.environ.get("VORN_ARTIFACTS") or self.tmp
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, f"{self.id()}.{label}.png")
+        status, _ = self.x_tool("import", "-window", "root", path)
+        self.assertEqual(status, 0, "screenshot failed")
+        return path
+
+
+# A ClientMessage of format 32, laid out as Xlib's XClientMessageEvent inside the XEvent union.
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+_CLIENT_MESSAGE = 33
+
+
+def send_delete_window(display, window):
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(_XEvent)]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError(f"cannot open display {display}")
+    try:
+        event = _XEvent()
+        event.xclient.type = _CLIENT_MESSAGE
+        event.xclient.window = window
+        event.xclient.message_type = xlib.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        if not xlib.XSendEvent(connection, window, 0, 0, ctypes.byref(event)):
+            raise RuntimeError("XSendEvent failed")
+    finally:
+        # Closing the connection flushes the event to the server.
+        xlib.XCloseDisplay(connection)
