@@ -313,11 +313,12 @@ void VornApp::drawHud() {
     const std::pair<const char*, std::function<double()>> lines[] = {
         {"ACCL:", [this] { return ship->acceleration().y; }},
         {"DRAG:", [this] { return ship->drag().y; }},
-        // A displacement per update, shown per second. Truncated in double: an int cast is
-        // undefined for values beyond its range.
+        // A displacement per update, shown per second, truncated toward zero. Truncated in
+        // double (an int cast is undefined beyond its range); adding 0.0 turns the -0 that
+        // trunc gives for small negatives into the 0 a whole number would show.
         {"VELO:", [this] {
              const double vy = ship->velocity().y;
-             return std::trunc(vy * defaultDouble("frameRate"));
+             return std::trunc(vy * defaultDouble("frameRate")) + 0.0;
          }},
         {"FUEL:", [this] { return ship->fuel(); }},
         {"MASS:", [this] { return ship->totalMass(); }},
