@@ -21,9 +21,6 @@ public:
     Vec3f dfBm(const Vec3f& p) const;
 
 private:
-    struct Sample;
-    Sample sample(double x, double y, double z) const;
-
     int octaves_;
     // The permutation of 0..255, twice over so that hashed indices need no wrapping.
     std::array<std::uint8_t, 512> perm_{};
