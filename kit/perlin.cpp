@@ -1,4 +1,7 @@
 // Improved Perlin noise (Perlin 2002) with its analytic gradient, for the exhaust's turbulence.
+// Four points are sampled side by side, one per lane: the octaves of one fractal sample share
+// every step, and the lane loops compile to vector instructions, which keeps a full exhaust's
+// step well inside a frame.
 #include "kit/perlin.h"
 
 #include <cmath>
@@ -9,88 +12,113 @@
 namespace cinder {
 namespace {
 
-struct Vec3d {
-    double x, y, z;
-};
+constexpr int kLanes = 4;
+using Lanes = std::array<float, kLanes>;
+using Hashes = std::array<int, kLanes>;
 
-// One octave of noise at a point: its value and its gradient.
-struct Sample {
-    double value;
-    Vec3d gradient;
-};
+// The twelve cube-edge directions, four repeated to fill sixteen slots, by component.
+constexpr float kGradientX[16] = {1, -1, 1, -1, 1, -1, 1, -1, 0, 0, 0, 0, 1, 0, -1, 0};
+constexpr float kGradientY[16] = {1, 1, -1, -1, 0, 0, 0, 0, 1, -1, 1, -1, 1, -1, 1, -1};
+constexpr float kGradientZ[16] = {0, 0, 0, 0, 1, 1, -1, -1, 1, 1, -1, -1, 0, 1, 0, -1};
 
-// The twelve cube-edge directions, four repeated to fill sixteen slots.
-constexpr Vec3d kGradients[16] = {
-    {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
-    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}, {1, 1, 0}, {0, -1, 1}, {-1, 1, 0}, {0, -1, -1},
-};
+float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+float fadeSlope(float t) { return 30 * t * t * (t * (t - 2) + 1); }
 
-double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
-double fadeSlope(double t) { return 30 * t * t * (t * (t - 2) + 1); }
-double lerp(double t, double a, double b) { return a + t * (b - a); }
+// Noise values and gradients, one per lane. The helpers below are marked inline as a hint that
+// pays here: called out of line, each would pass its lanes through memory.
+struct Samples {
+    Lanes value, dx, dy, dz;
+};
 
 // The lattice cell of one coordinate, modulo 256, and the position within it. From 2^62 up
-// every double is a whole multiple of 256, so such coordinates (and infinities and NaN) fall on
+// every float is a whole multiple of 256, so such coordinates (and infinities and NaN) fall on
 // cell 0 instead of overflowing the conversion to an integer.
 struct Lattice {
     int index;
-    double fraction;
+    float fraction;
 };
 
-Lattice lattice(double x) {
-    if (!(std::fabs(x) < 0x1p62)) return {0, 0.0};
+Lattice lattice(float x) {
+    if (!(std::fabs(x) < 0x1p62f)) return {0, 0.0f};
     std::int64_t cell = static_cast<std::int64_t>(x);
-    if (static_cast<double>(cell) > x) --cell;
-    return {static_cast<int>(cell & 255), x - static_cast<double>(cell)};
+    if (static_cast<float>(cell) > x) --cell;
+    return {static_cast<int>(cell & 255), x - static_cast<float>(cell)};
 }
 
-// A corner's contribution at offset (dx, dy, dz) from it: the plane through 0 with gradient g.
-Sample corner(const Vec3d& g, double dx, double dy, double dz) { return {g.x * dx + g.y * dy + g.z * dz, g}; }
-
-// Blends two samples that lie one cell apart along `axis` by the fade weight t. Besides the
-// blended gradients, the weight's own slope times the change of value adds to that axis.
-Sample blendAlong(double Vec3d::*axis, double t, double slope, const Sample& a, const Sample& b) {
-    Sample s{lerp(t, a.value, b.value),
-             {lerp(t, a.gradient.x, b.gradient.x), lerp(t, a.gradient.y, b.gradient.y),
-              lerp(t, a.gradient.z, b.gradient.z)}};
-    s.gradient.*axis += slope * (b.value - a.value);
+// A corner's contribution at offset (ox, oy, oz) from it: the plane through 0 with the hashed
+// gradient.
+inline Samples corner(const Hashes& hash, const Lanes& ox, const Lanes& oy, const Lanes& oz) {
+    Samples s;
+    for (int k = 0; k < kLanes; ++k) {
+        s.dx[k] = kGradientX[hash[k]];
+        s.dy[k] = kGradientY[hash[k]];
+        s.dz[k] = kGradientZ[hash[k]];
+    }
+    for (int k = 0; k < kLanes; ++k) s.value[k] = s.dx[k] * ox[k] + s.dy[k] * oy[k] + s.dz[k] * oz[k];
     return s;
 }
 
-Sample sampleNoise(const std::array<std::uint8_t, 512>& perm, double x, double y, double z) {
-    const auto [X, fx] = lattice(x);
-    const auto [Y, fy] = lattice(y);
-    const auto [Z, fz] = lattice(z);
+// Blends two samples that lie one cell apart along `axis` by the fade weight t. Besides the
+// blended gradients, the weight's own slope times the change of value adds to that axis.
+inline Samples blendAlong(Lanes Samples::*axis, const Lanes& t, const Lanes& slope, const Samples& a,
+                          const Samples& b) {
+    Samples s;
+    for (int k = 0; k < kLanes; ++k) {
+        s.value[k] = a.value[k] + t[k] * (b.value[k] - a.value[k]);
+        s.dx[k] = a.dx[k] + t[k] * (b.dx[k] - a.dx[k]);
+        s.dy[k] = a.dy[k] + t[k] * (b.dy[k] - a.dy[k]);
+        s.dz[k] = a.dz[k] + t[k] * (b.dz[k] - a.dz[k]);
+    }
+    for (int k = 0; k < kLanes; ++k) (s.*axis)[k] += slope[k] * (b.value[k] - a.value[k]);
+    return s;
+}
 
-    const int A = perm[X] + Y;
-    const int B = perm[X + 1] + Y;
-    const int AA = perm[A] + Z;
-    const int AB = perm[A + 1] + Z;
-    const int BA = perm[B] + Z;
-    const int BB = perm[B + 1] + Z;
-    // Corners, named by their (x, y, z) offsets from the cell's lower corner.
-    const Sample c000 = corner(kGradients[perm[AA] & 15], fx, fy, fz);
-    const Sample c100 = corner(kGradients[perm[BA] & 15], fx - 1, fy, fz);
-    const Sample c010 = corner(kGradients[perm[AB] & 15], fx, fy - 1, fz);
-    const Sample c110 = corner(kGradients[perm[BB] & 15], fx - 1, fy - 1, fz);
-    const Sample c001 = corner(kGradients[perm[AA + 1] & 15], fx, fy, fz - 1);
-    const Sample c101 = corner(kGradients[perm[BA + 1] & 15], fx - 1, fy, fz - 1);
-    const Sample c011 = corner(kGradients[perm[AB + 1] & 15], fx, fy - 1, fz - 1);
-    const Sample c111 = corner(kGradients[perm[BB + 1] & 15], fx - 1, fy - 1, fz - 1);
-
-    const double u = fade(fx);
-    const double v = fade(fy);
-    const double w = fade(fz);
-    const double du = fadeSlope(fx);
-    const double dv = fadeSlope(fy);
-    const double dw = fadeSlope(fz);
-    const Sample y0z0 = blendAlong(&Vec3d::x, u, du, c000, c100);
-    const Sample y1z0 = blendAlong(&Vec3d::x, u, du, c010, c110);
-    const Sample y0z1 = blendAlong(&Vec3d::x, u, du, c001, c101);
-    const Sample y1z1 = blendAlong(&Vec3d::x, u, du, c011, c111);
-    const Sample z0 = blendAlong(&Vec3d::y, v, dv, y0z0, y1z0);
-    const Sample z1 = blendAlong(&Vec3d::y, v, dv, y0z1, y1z1);
-    return blendAlong(&Vec3d::z, w, dw, z0, z1);
+// One octave of noise at the points (x[k], y[k], z[k]).
+inline Samples sampleNoise(const std::array<std::uint8_t, 512>& perm, const Lanes& x, const Lanes& y, const Lanes& z) {
+    Lanes fx, fy, fz;
+    // Gradient hashes of the cell's corners, named by their (x, y, z) offsets from its lower one.
+    Hashes h000, h100, h010, h110, h001, h101, h011, h111;
+    for (int k = 0; k < kLanes; ++k) {
+        const Lattice X = lattice(x[k]);
+        const Lattice Y = lattice(y[k]);
+        const Lattice Z = lattice(z[k]);
+        fx[k] = X.fraction;
+        fy[k] = Y.fraction;
+        fz[k] = Z.fraction;
+        const int A = perm[X.index] + Y.index;
+        const int B = perm[X.index + 1] + Y.index;
+        const int AA = perm[A] + Z.index;
+        const int AB = perm[A + 1] + Z.index;
+        const int BA = perm[B] + Z.index;
+        const int BB = perm[B + 1] + Z.index;
+        h000[k] = perm[AA] & 15;
+        h100[k] = perm[BA] & 15;
+        h010[k] = perm[AB] & 15;
+        h110[k] = perm[BB] & 15;
+        h001[k] = perm[AA + 1] & 15;
+        h101[k] = perm[BA + 1] & 15;
+        h011[k] = perm[AB + 1] & 15;
+        h111[k] = perm[BB + 1] & 15;
+    }
+    Lanes fx1, fy1, fz1, u, v, w, du, dv, dw;
+    for (int k = 0; k < kLanes; ++k) {
+        fx1[k] = fx[k] - 1;
+        fy1[k] = fy[k] - 1;
+        fz1[k] = fz[k] - 1;
+        u[k] = fade(fx[k]);
+        v[k] = fade(fy[k]);
+        w[k] = fade(fz[k]);
+        du[k] = fadeSlope(fx[k]);
+        dv[k] = fadeSlope(fy[k]);
+        dw[k] = fadeSlope(fz[k]);
+    }
+    const Samples y0z0 = blendAlong(&Samples::dx, u, du, corner(h000, fx, fy, fz), corner(h100, fx1, fy, fz));
+    const Samples y1z0 = blendAlong(&Samples::dx, u, du, corner(h010, fx, fy1, fz), corner(h110, fx1, fy1, fz));
+    const Samples y0z1 = blendAlong(&Samples::dx, u, du, corner(h001, fx, fy, fz1), corner(h101, fx1, fy, fz1));
+    const Samples y1z1 = blendAlong(&Samples::dx, u, du, corner(h011, fx, fy1, fz1), corner(h111, fx1, fy1, fz1));
+    const Samples z0 = blendAlong(&Samples::dy, v, dv, y0z0, y1z0);
+    const Samples z1 = blendAlong(&Samples::dy, v, dv, y0z1, y1z1);
+    return blendAlong(&Samples::dz, w, dw, z0, z1);
 }
 
 }  // namespace
@@ -108,21 +136,36 @@ void PerlinNoise::setSeed(std::int32_t seed) {
     for (std::size_t i = 0; i < perm_.size(); ++i) perm_[i] = order[i & 255];
 }
 
-float PerlinNoise::noise(const Vec3f& p) const { return static_cast<float>(sampleNoise(perm_, p.x, p.y, p.z).value); }
+float PerlinNoise::noise(const Vec3f& p) const {
+    const Lanes x{p.x, p.x, p.x, p.x};
+    const Lanes y{p.y, p.y, p.y, p.y};
+    const Lanes z{p.z, p.z, p.z, p.z};
+    return sampleNoise(perm_, x, y, z).value[0];
+}
 
 Vec3f PerlinNoise::dfBm(const Vec3f& p) const {
-    Vec3d sum{0, 0, 0};
-    double scale = 1;
-    double weight = 0.5;
-    for (int k = 0; k < octaves_; ++k) {
-        const Vec3d g = sampleNoise(perm_, p.x * scale, p.y * scale, p.z * scale).gradient;
-        sum.x += g.x * weight;
-        sum.y += g.y * weight;
-        sum.z += g.z * weight;
-        scale *= 2;
-        weight *= 0.5;
+    Vec3f sum(0, 0, 0);
+    float scale = 1;
+    float weight = 0.5f;
+    // Octaves in groups of one per lane; lanes past the last octave are sampled and ignored.
+    for (int first = 0; first < octaves_; first += kLanes) {
+        constexpr Lanes kLaneScale{1, 2, 4, 8};
+        Lanes x, y, z;
+        for (int k = 0; k < kLanes; ++k) {
+            x[k] = p.x * (scale * kLaneScale[k]);
+            y[k] = p.y * (scale * kLaneScale[k]);
+            z[k] = p.z * (scale * kLaneScale[k]);
+        }
+        const Samples s = sampleNoise(perm_, x, y, z);
+        for (int k = 0; k < kLanes && first + k < octaves_; ++k) {
+            sum.x += s.dx[k] * weight;
+            sum.y += s.dy[k] * weight;
+            sum.z += s.dz[k] * weight;
+            weight *= 0.5f;
+        }
+        scale *= 16;
     }
-    return {static_cast<float>(sum.x), static_cast<float>(sum.y), static_cast<float>(sum.z)};
+    return sum;
 }
 
 }  // namespace cinder

@@ -13,8 +13,6 @@
 RocketEmitter::RocketEmitter(World* world_) : world(world_), noiseGenerator(4) {
     setBounds(world->bounds());
     setFloor(world->groundHeight());
-    strength = 4.0;
-    noiseTime = 0;
     setDamping(world->density(0.0));
     setGravity(world->gravity());
     setCallback([this](Particle& particle) { stir(particle); });
@@ -43,7 +41,11 @@ cinder::Vec2d noisePush(const cinder::Vec3f& derivative, double strength) {
     const float inverseLength = 1.0f / std::sqrt(lengthSquared);
     const float directionX = derivative.x * inverseLength;
     const float directionY = derivative.y * inverseLength;
-    return {static_cast<float>(directionX * strength), static_cast<float>(directionY * strength)};
+    // volatile makes each rounding to single precision happen: GCC 12's vectoriser (-O2)
+    // otherwise drops the double -> float -> double round trip of the two components.
+    const volatile float pushX = static_cast<float>(directionX * strength);
+    const volatile float pushY = static_cast<float>(directionY * strength);
+    return {pushX, pushY};
 }
 
 void RocketEmitter::emit(double x, double y, double width, double height) {

@@ -44,6 +44,17 @@ auto readingAsset(const char* name, Step&& step) -> decltype(step()) {
     }
 }
 
+// The font file that "fontName" names. An empty name names no file, so the asset loader's
+// refusal would reach the report naming none: it is charged to the key instead.
+cinder::DataSourceRef loadFontAsset(const std::string& fontName) {
+    if (fontName.empty()) {
+        cinder::app::AssetLoadExc e("Invalid value for node: fontName (an empty file name)");
+        e.setAssetName(kDefaultsFile);
+        throw e;
+    }
+    return cinder::app::loadAsset(boost::filesystem::path(fontName));
+}
+
 JsonTree loadJson(const char* name) {
     return readingAsset(name, [name] { return JsonTree(cinder::app::loadAsset(boost::filesystem::path(name))); });
 }
@@ -91,9 +102,9 @@ void VornApp::setup() {
     const std::string fontName = defaultString("fontName");
     const int size = defaultInt("fontSize");
 
-    hudFont = cinder::Font(cinder::app::loadAsset(boost::filesystem::path(fontName)), static_cast<float>(size));
+    hudFont = cinder::Font(loadFontAsset(fontName), static_cast<float>(size));
     hudTextureFont = cinder::gl::TextureFont::create(hudFont);
-    titleFont = cinder::Font(cinder::app::loadAsset(boost::filesystem::path(fontName)), static_cast<float>(size * 4));
+    titleFont = cinder::Font(loadFontAsset(fontName), static_cast<float>(size * 4));
     titleTextureFont = cinder::gl::TextureFont::create(titleFont);
 
     titlePosition = Vec2f(defaultVec2i("titleTextStartPosition"));

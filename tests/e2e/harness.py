@@ -3,18 +3,22 @@
 GameTestCase gives each test its own X server, launches $VORN_BIN_DIR/vornapp (or a copy of it
 beside an assets folder the test may break), finds its window, sends keys, reads the window's
 size, takes screenshots into $VORN_ARTIFACTS, and kills the game and the server at the end.
-Python standard library only; the X tools are Xvfb, xdotool, xwininfo and ImageMagick's import.
+It can also grab the window as the X server shows it and read its pixels (Picture).
+Python standard library only; the X tools are Xvfb, xdotool, xwininfo, xwd and ImageMagick's import.
 """
 
 import ctypes
 import ctypes.util
+import errno
 import os
 import select
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
 import unittest
+import zlib
 
 TITLE = "VornApp"
 
@@ -81,12 +85,12 @@ class Run:
 class Game:
     """One run of the game, its output kept in files so a chatty game can never block."""
 
-    def __init__(self, exe, env, workdir):
+    def __init__(self, exe, env, workdir, wrapper=()):
         self._out_path = os.path.join(workdir, "stdout.txt")
         self._err_path = os.path.join(workdir, "stderr.txt")
         with open(self._out_path, "wb") as out, open(self._err_path, "wb") as err:
             # The working folder is not the program's: assets must be found beside the program.
-            self.proc = subprocess.Popen([exe], env=env, cwd=workdir, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([*wrapper, exe], env=env, cwd=workdir, stdin=subprocess.DEVNULL,
                                          stdout=out, stderr=err, start_new_session=True)
 
     def running(self):
@@ -142,16 +146,18 @@ class GameTestCase(unittest.TestCase):
         shutil.copytree(os.path.join(bin_dir(), "assets"), assets)
         return assets
 
-    def launch(self, assets=None, display=True):
+    def launch(self, assets=None, display=True, wrapper=(), extra_env=None):
         """Starts the game from $VORN_BIN_DIR, or from the copy that holds `assets`;
-        with display=False it runs with no DISPLAY at all."""
+        with display=False it runs with no DISPLAY at all. `wrapper` is a command that runs the
+        game (valgrind and its options); `extra_env` adds to or overrides the environment."""
         folder = os.path.dirname(assets) if assets else bin_dir()
         env = dict(os.environ)
         env.pop("DISPLAY", None)
         if display:
             env["DISPLAY"] = self.x.display
+        env.update(extra_env or {})
         workdir = tempfile.mkdtemp(prefix="run-", dir=self.tmp)
-        self.game = Game(os.path.join(folder, "vornapp"), env, workdir)
+        self.game = Game(os.path.join(folder, "vornapp"), env, workdir, wrapper)
         self.addCleanup(self.game.stop)
         return self.game
 
@@ -215,12 +221,118 @@ class GameTestCase(unittest.TestCase):
     def screenshot(self, label):
         """Saves the whole X screen as PNG under $VORN_ARTIFACTS (else the test's temporary
         folder, which is removed); returns the file's path."""
-        folder = os.environ.get("VORN_ARTIFACTS") or self.tmp
-        os.makedirs(folder, exist_ok=True)
-        path = os.path.join(folder, f"{self.id()}.{label}.png")
+        path = self.artifact_path(label)
         status, _ = self.x_tool("import", "-window", "root", path)
         self.assertEqual(status, 0, "screenshot failed")
         return path
+
+    def artifact_path(self, label):
+        """Where a picture named `label` of this test is kept: $VORN_ARTIFACTS, else the test's
+        temporary folder, which is removed."""
+        folder = os.environ.get("VORN_ARTIFACTS") or self.tmp
+        os.makedirs(folder, exist_ok=True)
+        return os.path.join(folder, f"{self.id()}.{label}.png")
+
+    def window_rect(self, window):
+        """(x, y, width, height) of the window's inside on the screen, in pixels."""
+        out = self.x_tool("xwininfo", "-id", str(window))[1]
+        fields = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        return tuple(int(fields[name]) for name in
+                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def grab(self, window, label):
+        """The window as the X server shows it, kept as PNG like screenshot(), returned as a
+        Picture whose (0, 0) is the window's top-left pixel. Read from the screen rather than
+        from OpenGL, so multisampled edges show as a person sees them. The picture's `taken`
+        is the monotonic time by which it had been taken."""
+        x, y, width, height = self.window_rect(window)
+        env = dict(os.environ, DISPLAY=self.x.display)
+        done = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True, timeout=30)
+        self.assertEqual(done.returncode, 0, f"xwd failed: {done.stderr!r}")
+        picture = picture_from_xwd(done.stdout).crop(x, y, width, height)
+        picture.taken = time.monotonic()
+        picture.save_png(self.artifact_path(label))
+        return picture
+
+    def wait_for_picture(self, window, label, holds, what, timeout):
+        """Grabs the window until holds(picture) is true and returns that picture; fails, saying
+        `what` was not seen, once `timeout` seconds have passed or the game has ended. The last
+        picture taken stays as the artifact `label`."""
+        deadline = time.monotonic() + timeout
+        while True:
+            picture = self.grab(window, label)
+            if holds(picture):
+                return picture
+            if self.game and not self.game.running():
+                run = self.game.wait()
+                self.fail(f"the game ended (status {run.status}) before {what}: {run.stderr!r}")
+            if time.monotonic() >= deadline:
+                self.fail(f"{what}: not seen within {timeout} s; last picture {self.artifact_path(label)}")
+
+
+class Picture:
+    """An RGB picture, 8 bits a channel, rows from the top; pixel(x, y) is (r, g, b)."""
+
+    def __init__(self, width, height, rgb):
+        assert len(rgb) == 3 * width * height
+        self.width = width
+        self.height = height
+        self.rgb = bytes(rgb)
+        self.taken = None
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.rgb[i:i + 3])
+
+    def crop(self, x, y, width, height):
+        rows = (self.rgb[3 * ((y + row) * self.width + x):3 * ((y + row) * self.width + x + width)]
+                for row in range(height))
+        return Picture(width, height, b"".join(rows))
+
+    def save_png(self, path):
+        # Filter type 0 (none) on every row: the simplest PNG a viewer opens.
+        stride = 3 * self.width
+        raw = b"".join(b"\0" + self.rgb[row * stride:(row + 1) * stride] for row in range(self.height))
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + _png_chunk(b"IHDR", header) +
+                    _png_chunk(b"IDAT", zlib.compress(raw, 1)) + _png_chunk(b"IEND", b""))
+
+
+def _png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def picture_from_xwd(data):
+    """Reads xwd's dump of a screen of 24 or 32 bits a pixel. With windows of several visuals
+    on the screen, xwd may write a DirectColor dump of 24 bits a pixel, with rows longer than
+    their pixels; its colour map is then applied."""
+    (header_size, _, pixmap_format, _, width, height, _, byte_order, _, _, _, bits_per_pixel, bytes_per_line,
+     visual_class, red_mask, green_mask, blue_mask, _, _, colour_count) = struct.unpack(">20I", data[:80])
+    pixel_bytes = bits_per_pixel // 8
+    if pixmap_format != 2 or pixel_bytes not in (3, 4) or bytes_per_line < pixel_bytes * width:
+        raise RuntimeError(f"xwd dump of format {pixmap_format}, {bits_per_pixel} bits a pixel, is not read here")
+    # The header is followed by the window's name, then 12 bytes for each colour-map entry:
+    # the pixel value, then 16-bit red, green and blue.
+    colour_map = [struct.unpack(">I3H", data[header_size + 12 * i:header_size + 12 * i + 10])
+                  for i in range(colour_count)]
+    start = header_size + 12 * colour_count
+    pixels = data[start:start + bytes_per_line * height]
+    if bytes_per_line != pixel_bytes * width:  # drop the padding at the end of each row
+        pixels = b"".join(pixels[row * bytes_per_line:row * bytes_per_line + pixel_bytes * width]
+                          for row in range(height))
+    rgb = bytearray(3 * width * height)
+    for channel, mask in enumerate((red_mask, green_mask, blue_mask)):
+        shift = (mask & -mask).bit_length() - 1
+        byte = shift // 8 if byte_order == 0 else pixel_bytes - 1 - shift // 8
+        values = pixels[byte::pixel_bytes]
+        if visual_class == 5:
+            table = bytearray(range(256))
+            for entry in colour_map:
+                table[(entry[0] & mask) >> shift] = entry[1 + channel] >> 8
+            values = values.translate(table)
+        rgb[channel::3] = values
+    return Picture(width, height, rgb)
 
 
 # A ClientMessage of format 32, laid out as Xlib's XClientMessageEvent inside the XEvent union.
@@ -263,3 +375,60 @@ def send_delete_window(display, window):
     finally:
         # Closing the connection flushes the event to the server.
         xlib.XCloseDisplay(connection)
+
+
+class Sandbox:
+    """One test's private X server, temporary folder and game, for a test that runs many games
+    side by side, one per thread, where a GameTestCase's own would be shared. Used as a context
+    manager: leaving it stops the game and the server and removes the folder."""
+
+    # GameTestCase's own operations: they need only the attributes and the two methods below.
+    copy_game = GameTestCase.copy_game
+    run_to_end = GameTestCase.run_to_end
+    x_tool = GameTestCase.x_tool
+    wait_for_window = GameTestCase.wait_for_window
+    focus = GameTestCase.focus
+    key_down = GameTestCase.key_down
+    key_up = GameTestCase.key_up
+    press = GameTestCase.press
+
+    def __init__(self):
+        self._cleanups = []
+        self.game = None
+        self.tmp = tempfile.mkdtemp(prefix="vorn-e2e-")
+        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
+        try:
+            self.x = XServer()
+        except BaseException:
+            self.close()
+            raise
+        self.addCleanup(self.x.stop)
+
+    def launch(self, *args, **kwargs):
+        # Linux will not run a file that is open for writing (ETXTBSY), and a game copied by
+        # this thread stays open in any child another thread forks until that child execs:
+        # a moment's wait is enough.
+        for attempt in range(100):
+            try:
+                return GameTestCase.launch(self, *args, **kwargs)
+            except OSError as error:
+                if error.errno != errno.ETXTBSY or attempt == 99:
+                    raise
+                time.sleep(0.02)
+
+    def addCleanup(self, function, *args, **kwargs):
+        self._cleanups.append((function, args, kwargs))
+
+    def fail(self, message):
+        raise AssertionError(message)
+
+    def close(self):
+        while self._cleanups:
+            function, args, kwargs = self._cleanups.pop()
+            function(*args, **kwargs)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc_info):
+        self.close()

@@ -17,8 +17,13 @@ const Vec3f kPoints[] = {
     {0.3f, 0.7f, 0.1f}, {1.25f, -2.5f, 3.75f}, {-7.6f, 4.2f, -0.9f}, {12.34f, 56.78f, 0.1f}, {-300.2f, 1000.7f, 77.1f},
 };
 
-// The noise gradient at p by central differences, from single-octave noise values.
+// The same point of the field, which repeats every 256 cells, moved near the origin (exactly).
+float wrap(float c) { return c - 256 * std::floor(c / 256); }
+
+// The noise gradient at p by central differences, from single-octave noise values. Wrapping
+// keeps the float spacing around the point well below the step.
 Vec3f numericGradient(const PerlinNoise& noise, Vec3f p) {
+    p = Vec3f(wrap(p.x), wrap(p.y), wrap(p.z));
     const float h = 1.0f / 1024;
     auto along = [&](Vec3f step) {
         const Vec3f ahead(p.x + step.x, p.y + step.y, p.z + step.z);
@@ -42,22 +47,23 @@ TEST(PerlinNoise, OneOctaveIsHalfTheNoiseGradient) {
 }
 
 TEST(PerlinNoise, OctavesSumGradientsAtDoublingScalesWithHalvingWeights) {
-    const PerlinNoise four(4, 7);
     const PerlinNoise one(1, 7);
-    for (const Vec3f& p : kPoints) {
-        Vec3f expected(0, 0, 0);
-        float scale = 1;
-        float weight = 0.5f;
-        for (int k = 0; k < 4; ++k) {
-            const Vec3f g = numericGradient(one, Vec3f(p.x * scale, p.y * scale, p.z * scale));
-            expected += g * weight;
-            scale *= 2;
-            weight *= 0.5f;
+    for (int octaves : {2, 4, 6}) {
+        const PerlinNoise many(octaves, 7);
+        for (const Vec3f& p : kPoints) {
+            Vec3f expected(0, 0, 0);
+            float scale = 1;
+            float weight = 0.5f;
+            for (int k = 0; k < octaves; ++k) {
+                expected += numericGradient(one, Vec3f(p.x * scale, p.y * scale, p.z * scale)) * weight;
+                scale *= 2;
+                weight *= 0.5f;
+            }
+            const Vec3f d = many.dfBm(p);
+            EXPECT_NEAR(d.x, expected.x, 3e-3) << octaves << " octaves";
+            EXPECT_NEAR(d.y, expected.y, 3e-3) << octaves << " octaves";
+            EXPECT_NEAR(d.z, expected.z, 3e-3) << octaves << " octaves";
         }
-        const Vec3f d = four.dfBm(p);
-        EXPECT_NEAR(d.x, expected.x, 3e-3);
-        EXPECT_NEAR(d.y, expected.y, 3e-3);
-        EXPECT_NEAR(d.z, expected.z, 3e-3);
     }
 }
 

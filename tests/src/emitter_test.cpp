@@ -114,14 +114,15 @@ TEST(Emitter, BoundsAreStrictAndNotNormalised) {
     }
 }
 
+// The test is made on the position rounded to single precision: 10 + 1e-7 counts as 10.
 TEST(Emitter, ParticleOnTheBorderStaysAndOneOutsideIsRemoved) {
     BareEmitter emitter;
     emitter.setBounds({0, 0, 10, 10});
-    emitter.addParticle(Particle({10, 10}, kLongLife));
+    emitter.addParticle(Particle({10, 10 + 1e-7}, kLongLife));
     emitter.addParticle(Particle({10, 10.5}, kLongLife));
     EXPECT_EQ(emitter.update(kDt), 1);
     ASSERT_EQ(emitter.list().size(), 1u);
-    EXPECT_EQ(emitter.list()[0].position, Vec2d(10, 10));
+    EXPECT_EQ(emitter.list()[0].position, Vec2d(10, 10 + 1e-7));
 }
 
 // Each particle is tagged by its position's x; the callback counts its steps in `noise`.

@@ -94,6 +94,13 @@ TEST(NoisePush, IsTheDirectionScaledToTheStrength) {
     }
 }
 
+// Each component is rounded to single precision on its way: 0.1 arrives as 0.100000001490116.
+TEST(NoisePush, ComponentsPassThroughSinglePrecision) {
+    const double tenth = static_cast<float>(0.1);
+    EXPECT_EQ(noisePush({0.5f, 0, 0}, 0.1), Vec2d(tenth, 0));
+    EXPECT_EQ(noisePush({0, -2, 0}, 0.1), Vec2d(0, -tenth));
+}
+
 TEST_F(RocketEmitterTest, SpawnDrawsLifeThenHeightThenOffsetInTheBox) {
     cinder::resetGlobalRand();
     const float a = cinder::randFloat();

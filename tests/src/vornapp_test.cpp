@@ -423,6 +423,21 @@ TEST(VornAppSetup, AFontNameOutsideTheAssetsFolderIsRefused) {
     }
 }
 
+// An empty name names no file, so the report must name the settings file and the key instead.
+TEST(VornAppSetup, AnEmptyFontNameIsChargedToItsKey) {
+    AssetCopy assets;
+    assets.write("defaults.json", R"({"fontSize": 16, "fontName": "", "titleTextStartPosition": [1, 2], )" FADES
+                                  ", \"frameRate\": 60}");
+    VornAppProbe probe;
+    try {
+        probe.setup();
+        FAIL() << "set-up succeeded";
+    } catch (const cinder::app::AssetLoadExc& e) {
+        EXPECT_STREQ(e.what(), "Invalid value for node: fontName (an empty file name)");
+        EXPECT_EQ(e.assetName(), "defaults.json");
+    }
+}
+
 // The title fade and the overlay pulse, through the timeline the kit steps each frame.
 TEST_F(VornAppTest, TheTitleLineFadesInThenTheSecondLine) {
     probe.frame(1.0);

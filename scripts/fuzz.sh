@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ (or $VORN_FUZZ_BUILD_DIR) and runs
+# each for $VORN_FUZZ_SECONDS seconds (default 60), seeded with the shipped JSON files. Fails on
+# any crash, sanitizer report, leak, uncaught exception, hang or memory blow-up; the input that
+# caused it is kept in <build>/artifacts and the fuzzer's log in <build>/logs. The corpus grows
+# in <build>/corpus, so the source tree stays clean and a rerun starts where the last one ended.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VORN_FUZZ_BUILD_DIR:-$root/build-fuzz}
+seconds=${VORN_FUZZ_SECONDS:-60}
+targets=(json_tree_fuzz world_fuzz ship_fuzz engine_fuzz defaults_fuzz)
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF \
+  -DVORN_WERROR=$werror >/dev/null
+cmake --build "$build" --target fuzz_targets -j "$(nproc)"
+
+seeds=$build/seeds
+rm -rf "$seeds"
+mkdir -p "$seeds" "$build/artifacts" "$build/logs"
+cp "$root"/assets/*.json "$seeds"/
+
+export UBSAN_OPTIONS=print_stacktrace=1
+failed=()
+for target in "${targets[@]}"; do
+  corpus=$build/corpus/$target
+  log=$build/logs/$target.log
+  mkdir -p "$corpus"
+  echo "fuzzing $target for ${seconds} s"
+  if ! "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -dict="$root/fuzz/json.dict" -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
+      "$corpus" "$seeds" >"$log" 2>&1; then
+    echo "FAILED: $target (log: $log)"
+    tail -n 60 "$log"
+    failed+=("$target")
+    continue
+  fi
+  # The last status line: executions so far, then the coverage reached.
+  status=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
+  echo "  ${status}"
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzzing found faults in: ${failed[*]}"
+  exit 1
+fi
