@@ -16,6 +16,8 @@ using cinder::JsonTree;
 namespace {
 
 const char* const kAssetName = "fuzzed.json";
+// Nodes, in document order, at which the odd lookups are tried.
+constexpr int kNodesLookedUp = 8;
 
 // Paths that are no key of a real file: empty components, signs, spaces, huge and padded
 // indices, and a path from one of the shipped files.
@@ -61,10 +63,10 @@ std::string upperCase(std::string s) {
 }
 
 // Lookups derived from the node's own children: by key as written, in another case, and with
-// a component added before or after. Only the first few children, so a wide object costs
-// linear work rather than quadratic.
+// a component added before or after. Only the first few children: most lookups fail and raise,
+// and raising is what makes an input slow to try.
 void lookUpChildren(const JsonTree& node) {
-    constexpr std::size_t kChildrenLookedUp = 16;
+    constexpr std::size_t kChildrenLookedUp = 8;
     std::size_t looked = 0;
     for (const JsonTree& child : node) {
         if (looked++ == kChildrenLookedUp) break;
@@ -77,16 +79,21 @@ void lookUpChildren(const JsonTree& node) {
     }
 }
 
-void readAll(const JsonTree& node) {
+// Every node is read as each type; the lookups are made at the first few nodes in document
+// order only, so that a large tree stays cheap enough for the fuzzer to try many inputs.
+void readAll(const JsonTree& node, int& lookupsLeft) {
     tryRead<double>(node);
     tryRead<float>(node);
     tryRead<int>(node);
     tryRead<std::string>(node);
-    for (const char* path : kOddPaths) tryLookup(node, path);
-    tryIndex(node, node.getNumChildren());
-    tryIndex(node, static_cast<std::size_t>(-1));
-    lookUpChildren(node);
-    for (const JsonTree& child : node) readAll(child);
+    if (lookupsLeft > 0) {
+        --lookupsLeft;
+        for (const char* path : kOddPaths) tryLookup(node, path);
+        tryIndex(node, node.getNumChildren());
+        tryIndex(node, static_cast<std::size_t>(-1));
+        lookUpChildren(node);
+    }
+    for (const JsonTree& child : node) readAll(child, lookupsLeft);
 }
 
 }  // namespace
@@ -98,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const JsonTree parsed(source);
         // The game keeps copies of its trees, so copying and destroying them is exercised too.
         const JsonTree copy = parsed;
-        readAll(copy);
+        int lookupsLeft = kNodesLookedUp;
+        readAll(copy, lookupsLeft);
     } catch (const cinder::Exception& e) {
         if (e.assetName() != kAssetName) fail("a parse error names the file it came from");
     }

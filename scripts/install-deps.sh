@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   python3 xvfb xauth xdotool x11-utils x11-apps imagemagick
   clang libclang-rt-14-dev valgrind time
+  libxdamage1 procps
 )
 
 missing=()

@@ -7,7 +7,6 @@ got there instead of sleeping for a fixed time."""
 
 import json
 import os
-import shutil
 import subprocess
 import time
 import unittest
@@ -44,7 +43,6 @@ def magick(path, *operations):
     return done.stdout.strip()
 
 
-@unittest.skipUnless(shutil.which("valgrind"), "valgrind is not installed")
 class MemcheckTest(GameTestCase):
     def test_a_short_game_has_no_memory_errors(self):
         assets = self.copy_game()
