@@ -31,20 +31,18 @@ void RocketEmitter::stir(Particle& particle) const {
                                     static_cast<float>(particle.position.y) * 0.01f, noiseTime * 0.01f);
     const cinder::Vec3f derivative = noiseGenerator.dfBm(samplePoint);
     particle.noise = derivative.z;
-    particle.velocity += noisePush(derivative, strength);
+    particle.velocity += noisePush(derivative, static_cast<float>(strength));
     particle.velocity *= 1 - damping;
 }
 
-cinder::Vec2d noisePush(const cinder::Vec3f& derivative, double strength) {
+cinder::Vec2d noisePush(const cinder::Vec3f& derivative, float strength) {
     const float lengthSquared = derivative.x * derivative.x + derivative.y * derivative.y;
     if (lengthSquared == 0.0f) return {0, 0};
     const float inverseLength = 1.0f / std::sqrt(lengthSquared);
-    const float directionX = derivative.x * inverseLength;
-    const float directionY = derivative.y * inverseLength;
-    // volatile makes each rounding to single precision happen: GCC 12's vectoriser (-O2)
-    // otherwise drops the double -> float -> double round trip of the two components.
-    const volatile float pushX = static_cast<float>(directionX * strength);
-    const volatile float pushY = static_cast<float>(directionY * strength);
+    // Single-precision products: the double product of two floats is exact, so rounding it to
+    // single precision gives the same value.
+    const float pushX = derivative.x * inverseLength * strength;
+    const float pushY = derivative.y * inverseLength * strength;
     return {pushX, pushY};
 }
 

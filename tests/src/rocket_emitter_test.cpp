@@ -65,7 +65,7 @@ TEST_F(RocketEmitterTest, FirstUpdateStirsWithTheNoiseAtTimePointOne) {
     const cinder::PerlinNoise reference(4, 2024);
     const Vec3f d = reference.dfBm({123.4f * 0.01f, 567.8f * 0.01f, 10.0f * 0.01f});
     const double keep = 1 - w.world.density(0.0);
-    const Vec2d velocity = (noisePush(d, 4.0) * keep + Vec2d(0, -9.8)) * keep;
+    const Vec2d velocity = (noisePush(d, 4.0f) * keep + Vec2d(0, -9.8)) * keep;
     const Particle& p = exhaust.list().at(0);
     EXPECT_EQ(p.noise, d.z);
     EXPECT_DOUBLE_EQ(p.velocity.x, velocity.x);
@@ -75,17 +75,17 @@ TEST_F(RocketEmitterTest, FirstUpdateStirsWithTheNoiseAtTimePointOne) {
 TEST(NoisePush, IsTheDirectionScaledToTheStrength) {
     struct Case {
         Vec3f derivative;
-        double strength;
+        float strength;
         Vec2d push;
     };
     const Case cases[] = {
-        {{3, 4, 9}, 4.0, {2.4, 3.2}},
-        {{-0.5f, 0, 0}, 4.0, {-4, 0}},
-        {{0, 1e-3f, 0}, 2.0, {0, 2}},
+        {{3, 4, 9}, 4, {2.4, 3.2}},
+        {{-0.5f, 0, 0}, 4, {-4, 0}},
+        {{0, 1e-3f, 0}, 2, {0, 2}},
         // No direction: no push rather than NaN.
-        {{0, 0, 0.7f}, 4.0, {0, 0}},
+        {{0, 0, 0.7f}, 4, {0, 0}},
         // x² underflows to 0 in single precision.
-        {{1e-30f, -1e-30f, 0}, 4.0, {0, 0}},
+        {{1e-30f, -1e-30f, 0}, 4, {0, 0}},
     };
     for (const Case& c : cases) {
         const Vec2d push = noisePush(c.derivative, c.strength);
@@ -97,8 +97,8 @@ TEST(NoisePush, IsTheDirectionScaledToTheStrength) {
 // Each component is rounded to single precision on its way: 0.1 arrives as 0.100000001490116.
 TEST(NoisePush, ComponentsPassThroughSinglePrecision) {
     const double tenth = static_cast<float>(0.1);
-    EXPECT_EQ(noisePush({0.5f, 0, 0}, 0.1), Vec2d(tenth, 0));
-    EXPECT_EQ(noisePush({0, -2, 0}, 0.1), Vec2d(0, -tenth));
+    EXPECT_EQ(noisePush({0.5f, 0, 0}, 0.1f), Vec2d(tenth, 0));
+    EXPECT_EQ(noisePush({0, -2, 0}, 0.1f), Vec2d(0, -tenth));
 }
 
 TEST_F(RocketEmitterTest, SpawnDrawsLifeThenHeightThenOffsetInTheBox) {
