@@ -77,38 +77,26 @@ double World::density(double altitude) const {
 void World::draw() {
     update(1.0f / 60.0f);
 
-    const cinder::Vec2i sky1Left = toScreen({0, size_.y});
-    const cinder::Vec2i sky1Right = toScreen({size_.x, size_.y});
-    const cinder::Vec2i sky2Left = toScreen({0, skyBand1_});
-    const cinder::Vec2i sky2Right = toScreen({size_.x, skyBand1_});
-    const cinder::Vec2i sky3Left = toScreen({0, skyBand2_});
-    const cinder::Vec2i sky3Right = toScreen({size_.x, skyBand2_});
-    const cinder::Vec2i sky4Left = toScreen({0, 0});
-    const cinder::Vec2i sky4Right = toScreen({size_.x, 0});
+    // The sky's four edges, top to bottom: the top of the world, band 1, band 2, the bottom.
+    const double edges[4] = {size_.y, skyBand1_, skyBand2_, 0.0};
+    cinder::Vec2f left[4];
+    cinder::Vec2f right[4];
+    for (int i = 0; i < 4; ++i) {
+        left[i] = toFloat(toScreen({0, edges[i]}));
+        right[i] = toFloat(toScreen({size_.x, edges[i]}));
+    }
 
     cinder::gl::enableAlphaBlending();
-    // Each quad fades from its first colour along its top edge to the next colour along its bottom.
+    // Each quad fades from its colour along its top edge to the next colour along its bottom.
     glBegin(GL_QUADS);
-    cinder::gl::color(skyColours_[0]);
-    vertex(toFloat(sky1Left));
-    vertex(toFloat(sky1Right));
-    cinder::gl::color(skyColours_[1]);
-    vertex(toFloat(sky2Right));
-    vertex(toFloat(sky2Left));
-
-    cinder::gl::color(skyColours_[1]);
-    vertex(toFloat(sky2Left));
-    vertex(toFloat(sky2Right));
-    cinder::gl::color(skyColours_[2]);
-    vertex(toFloat(sky3Right));
-    vertex(toFloat(sky3Left));
-
-    cinder::gl::color(skyColours_[2]);
-    vertex(toFloat(sky3Left));
-    vertex(toFloat(sky3Right));
-    cinder::gl::color(skyColours_[3]);
-    vertex(toFloat(sky4Right));
-    vertex(toFloat(sky4Left));
+    for (int i = 0; i < 3; ++i) {
+        cinder::gl::color(skyColours_[i]);
+        vertex(left[i]);
+        vertex(right[i]);
+        cinder::gl::color(skyColours_[i + 1]);
+        vertex(right[i + 1]);
+        vertex(left[i + 1]);
+    }
     glEnd();
 
     // Left on for the rest of the frame: the outline, exhaust and display add onto the sky.
