@@ -47,13 +47,29 @@ bool convertFinite(const std::string& text, T& out) {
 
 }  // namespace
 
+struct JsonTree::PathLink {
+    std::shared_ptr<const PathLink> parent;  // null below the root
+    std::string key;
+};
+
+std::string JsonTree::getPath() const {
+    std::vector<const std::string*> keys;
+    for (const PathLink* link = path_.get(); link; link = link->parent.get()) keys.push_back(&link->key);
+    std::string path;
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        if (!path.empty()) path += '.';
+        path += **it;
+    }
+    return path;
+}
+
 // Turns a parsed jsoncpp value into our nodes. jsoncpp keeps an object's members sorted by
 // key, so members are put back in document order by where each value starts in the text.
 class JsonTreeBuilder {
 public:
     explicit JsonTreeBuilder(std::string_view document) : document_(document) {}
 
-    JsonTree build(const Json::Value& value, std::string key, std::string path) const {
+    JsonTree build(const Json::Value& value, std::string key, std::shared_ptr<const JsonTree::PathLink> path) const {
         JsonTree node;
         node.key_ = std::move(key);
         node.path_ = std::move(path);
@@ -96,14 +112,14 @@ private:
         return std::string(document_.substr(start, limit - start));
     }
 
-    static std::string childPath(const JsonTree& parent, const std::string& key) {
-        return parent.path_.empty() ? key : parent.path_ + "." + key;
+    static std::shared_ptr<const JsonTree::PathLink> childPath(const JsonTree& parent, const std::string& key) {
+        return std::make_shared<const JsonTree::PathLink>(JsonTree::PathLink{parent.path_, key});
     }
 
     void addElements(JsonTree& node, const Json::Value& array) const {
         for (Json::ArrayIndex i = 0; i < array.size(); ++i) {
             std::string key = std::to_string(i);
-            std::string path = childPath(node, key);
+            auto path = childPath(node, key);
             node.children_.push_back(build(array[i], std::move(key), std::move(path)));
         }
     }
@@ -116,7 +132,7 @@ private:
         });
         for (const auto& member : members) {
             std::string key = member.name();
-            std::string path = childPath(node, key);
+            auto path = childPath(node, key);
             node.children_.push_back(build(*member, std::move(key), std::move(path)));
         }
     }
@@ -165,7 +181,7 @@ JsonTree JsonTree::parse(const std::string& text) {
         throw ExcJsonParserError(e.what());
     }
     if (!parsed) throw ExcJsonParserError(trimEnd(errors));
-    return JsonTreeBuilder(document).build(root, "", "");
+    return JsonTreeBuilder(document).build(root, "", nullptr);
 }
 
 const JsonTree* JsonTree::findChild(const std::string& component) const {

@@ -2,6 +2,7 @@
 // typed values through the text form of each value.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ public:
     // The key as written in the document; an array element's key is its index.
     const std::string& getKey() const { return key_; }
     // Where this node lies in its document, e.g. "skyColours.2.b"; empty for the root.
-    const std::string& getPath() const { return path_; }
+    std::string getPath() const;
 
     // Converts the value's text form with boost::lexical_cast: a number as written in the
     // document, a string's characters, "true" or "false". Numbers must be finite and in range
@@ -73,7 +74,10 @@ private:
 
     Kind kind_ = Kind::Null;
     std::string key_;
-    std::string path_;
+    // The keys from the root down to this node, shared with its ancestors, so a deep document
+    // costs memory in proportion to its size rather than to depth times key length.
+    struct PathLink;
+    std::shared_ptr<const PathLink> path_;
     std::string text_;  // the value's text form, for Kind::Value only
     std::vector<JsonTree> children_;
 };

@@ -1,5 +1,6 @@
 // The JSON tree: lookups by path and index, typed reads, parse failures and exact messages.
 #include "kit/json_tree.h"
+#include "support/heap.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,24 @@ TEST(JsonTreeParse, ModerateNestingParses) {
     const JsonTree* node = &root;
     for (std::size_t i = 0; i < depth; ++i) node = &node->getChild(std::size_t{0});
     EXPECT_EQ(node->getValue<int>(), 7);
+}
+
+// Each node's place in the document is shared with its parent's: a megabyte of deeply nested
+// long keys must not cost depth × key length (here about 500 MB) to hold.
+TEST(JsonTreeParse, DeepLongKeysCostMemoryInProportionToTheDocument) {
+    const std::string key(1000, 'k');
+    std::string text;
+    const int depth = 990;
+    for (int i = 0; i < depth; ++i) text += "{\"" + key + "\":";
+    text += "7" + std::string(depth, '}');
+    const std::size_t before = liveHeapBytes();
+    const JsonTree root = JsonTree::parse(text);
+    if (kHeapMeasurable) {
+        EXPECT_LT(liveHeapBytes() - before, 50u * 1024 * 1024);
+    }
+    const JsonTree* node = &root;
+    for (int i = 0; i < depth; ++i) node = &node->getChild(std::size_t{0});
+    EXPECT_EQ(node->getPath().size(), depth * (key.size() + 1) - 1);
 }
 
 TEST(JsonTreeParse, AcceptedDocuments) {

@@ -14,21 +14,16 @@
 #include <vector>
 
 #include "support/gl_recorder.h"
+#include "support/heap.h"
 #include "support/vornapp_probe.h"
 
 namespace {
 
 using cinder::app::KeyEvent;
 
-#ifdef __SANITIZE_ADDRESS__
-// Under AddressSanitizer every frame costs several times more, the heap figures below mean
-// nothing (its allocator is not malloc's), and LeakSanitizer checks at exit instead.
-constexpr bool kSanitized = true;
-constexpr int kFrames = 30000;
-#else
-constexpr bool kSanitized = false;
-constexpr int kFrames = 100000;
-#endif
+// Under AddressSanitizer every frame costs several times more, and LeakSanitizer checks the
+// heap at exit instead.
+constexpr int kFrames = kHeapMeasurable ? 100000 : 30000;
 // The heap is measured from here on, once the level, fonts, recorder log and particle lists
 // have reached their working sizes.
 constexpr int kWarmUpFrames = 1000;
@@ -36,13 +31,6 @@ constexpr int kHeapSamples = 10;
 
 // Ordinary keys: letters, digits, space, Enter, an arrow and Shift, as the kit codes them.
 constexpr std::array<int, 7> kOrdinaryKeys = {65, 90, 48, 32, 257, 265, 340};
-
-// Bytes handed out by malloc and not yet freed: small blocks from the arenas plus large ones
-// mapped on their own, which the arena figure leaves out.
-std::size_t liveHeapBytes() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 bool finite(cinder::Vec2d v) { return !std::isnan(v.x) && !std::isnan(v.y); }
 
@@ -138,7 +126,7 @@ TEST(Soak, RandomKeysAndFrameStepsKeepTheGameSoundAndTheHeapFlat) {
     std::printf("frames per state (title, ready, flying, falling): %d %d %d %d\n", framesInState[1],
                 framesInState[2], framesInState[3], framesInState[4]);
 
-    if (kSanitized) return;
+    if (!kHeapMeasurable) return;
     std::printf("live heap after frames %d + k * %d (bytes):", kWarmUpFrames, (kFrames - kWarmUpFrames) / kHeapSamples);
     for (const std::size_t bytes : heap) std::printf(" %zu", bytes);
     std::printf("\n");

@@ -1,12 +1,12 @@
 // The application's frame, level loading, game states, keys and set-up, run without a window.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cmath>
 #include <functional>
 #include <vector>
 
 #include "support/gl_recorder.h"
+#include "support/heap.h"
 #include "support/vornapp_probe.h"
 
 namespace {
@@ -289,12 +289,13 @@ TEST(VornAppLevel, EveryLoadReadsTheFilesAgain) {
 }
 
 TEST(VornAppLevel, ReloadingManyTimesKeepsTheHeapFlat) {
+    if (!kHeapMeasurable) GTEST_SKIP() << "no heap figures under AddressSanitizer";
     VornAppProbe probe;
     probe.setup();
     for (int i = 0; i < 100; ++i) probe.loadLevel();
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = liveHeapBytes();
     for (int i = 0; i < 10000; ++i) probe.loadLevel();
-    const std::size_t after = mallinfo2().uordblks;
+    const std::size_t after = liveHeapBytes();
     EXPECT_LT(after, before + 64 * 1024) << "live heap grew from " << before << " to " << after;
 }
 
