@@ -14,7 +14,8 @@ public:
     using Exception::Exception;
 };
 
-// Reads the asset afresh on every call, from findAssetsFolder of the program's own folder.
+// Reads the asset afresh on every call, from the folder findAssetsFolder finds from the
+// program's own folder (or the one setAssetsFolder gave).
 // Raises AssetLoadExc (naming the asset) when the name is empty, absolute or has a ".."
 // component, when it is not a regular file in the folder, or when it resolves (through a
 // symbolic link) to a file outside the folder.

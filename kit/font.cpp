@@ -42,9 +42,12 @@ std::vector<unsigned char> coverage(const FT_Bitmap& bitmap) {
     const int rows = static_cast<int>(bitmap.rows);
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * rows);
     const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    // A negative pitch means the rows are stored bottom up: buffer is then the lowest address,
+    // which holds the bottom row, and the top row lies (rows - 1) steps above it.
+    const unsigned char* top = bitmap.buffer;
+    if (bitmap.pitch < 0 && rows > 0) top -= static_cast<std::ptrdiff_t>(rows - 1) * bitmap.pitch;
     for (int y = 0; y < rows; ++y) {
-        // A negative pitch means the rows are stored bottom up; buffer still points at the top row.
-        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        const unsigned char* row = top + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
         for (int x = 0; x < width; ++x) {
             const unsigned char value = mono ? ((row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0) : row[x];
             pixels[static_cast<std::size_t>(y) * width + x] = value;

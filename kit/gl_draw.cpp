@@ -19,7 +19,6 @@ void color(const Color& c) { glColor4f(c.r, c.g, c.b, 1.0f); }
 
 void color(const ColorA& c) { glColor4f(c.r, c.g, c.b, c.a); }
 
-void color(float r, float g, float b) { glColor4f(r, g, b, 1.0f); }
 
 void clear(const ColorA& c, bool clearDepth) {
     glClearColor(c.r, c.g, c.b, c.a);

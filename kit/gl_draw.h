@@ -12,7 +12,6 @@ void enableAdditiveBlending();
 // The current colour; a colour without alpha is issued with alpha 1.
 void color(const Color& c);
 void color(const ColorA& c);
-void color(float r, float g, float b);
 // Clears the colour buffer to c, and the depth buffer too when asked.
 void clear(const ColorA& c, bool clearDepth = true);
 // One quad in the current colour, corners (x1, y1), (x2, y1), (x2, y2), (x1, y2).

@@ -18,11 +18,9 @@ struct Vec2 {
     Vec2 operator+(const Vec2& o) const { return {x + o.x, y + o.y}; }
     Vec2 operator-(const Vec2& o) const { return {x - o.x, y - o.y}; }
     Vec2 operator*(const Vec2& o) const { return {x * o.x, y * o.y}; }
-    Vec2 operator+(T s) const { return {x + s, y + s}; }
     Vec2 operator*(T s) const { return {x * s, y * s}; }
     Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
     Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(const Vec2& o) { x *= o.x; y *= o.y; return *this; }
     Vec2& operator*=(T s) { x *= s; y *= s; return *this; }
     Vec2& operator+=(T s) { x += s; y += s; return *this; }
     bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
@@ -38,7 +36,6 @@ struct Vec3 {
     Vec3() = default;
     Vec3(T x_, T y_, T z_) : x(x_), y(y_), z(z_) {}
 
-    Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     Vec3 operator*(T s) const { return {x * s, y * s, z * s}; }
     Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
     bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }

@@ -24,7 +24,6 @@ public:
 
     void setThrusting(bool on) { thrusting_ = on; }
     bool thrusting() const { return thrusting_; }
-    // Thrust force times efficiency while on, else 0.
     double thrust() const { return thrusting_ ? thrustForce * efficiency : 0.0; }
     // Steps the exhaust, burns fuel while on (switching off rather than going below 0) and
     // spawns the particles that died plus ten at the ship.

@@ -48,7 +48,8 @@ cinder::Vec2d noisePush(const cinder::Vec3f& derivative, float strength) {
 
 void RocketEmitter::emit(double x, double y, double width, double height) {
     if (maxParticles >= 0 && particles.size() == static_cast<std::size_t>(maxParticles)) return;
-    // Three draws, in this order: life, then height, then the horizontal offset.
+    // The draws come in a fixed order (life, height, horizontal offset), so the seeded
+    // generator gives every run the same exhaust.
     const float life = static_cast<float>((cinder::randFloat() - 0.5) / 2 + 0.33);  // [0.08, 0.58) s
     const double py = (height / 2 + y) + cinder::randFloat() * static_cast<float>(height / 5);
     const double px = cinder::randFloat() * static_cast<float>(width / 2) + x;

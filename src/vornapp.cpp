@@ -8,8 +8,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <utility>
 
 #include "engine.h"
 #include "kit/assets.h"
@@ -55,9 +53,8 @@ cinder::DataSourceRef loadFontAsset(const std::string& fontName) {
     return cinder::app::loadAsset(boost::filesystem::path(fontName));
 }
 
-JsonTree loadJson(const char* name) {
-    return readingAsset(name, [name] { return JsonTree(cinder::app::loadAsset(boost::filesystem::path(name))); });
-}
+// The loader and the parser name the file in what they raise.
+JsonTree loadJson(const char* name) { return JsonTree(cinder::app::loadAsset(boost::filesystem::path(name))); }
 
 }  // namespace
 
@@ -104,6 +101,7 @@ void VornApp::setup() {
 
     hudFont = cinder::Font(loadFontAsset(fontName), static_cast<float>(size));
     hudTextureFont = cinder::gl::TextureFont::create(hudFont);
+    // The HUD font above has already refused any size outside 1..1024, so this cannot overflow.
     titleFont = cinder::Font(loadFontAsset(fontName), static_cast<float>(size * 4));
     titleTextureFont = cinder::gl::TextureFont::create(titleFont);
 
@@ -321,27 +319,21 @@ void VornApp::drawHud() {
     const Vec2i step(0, fontSize + fontSize / 4);
 
     cinder::gl::color(Color(0.7f, 0.7f, 0.7f));
-    const std::pair<const char*, std::function<double()>> lines[] = {
-        {"ACCL:", [this] { return ship->acceleration().y; }},
-        {"DRAG:", [this] { return ship->drag().y; }},
-        // A displacement per update, shown per second, truncated toward zero. Truncated in
-        // double (an int cast is undefined beyond its range); adding 0.0 turns the -0 that
-        // trunc gives for small negatives into the 0 a whole number would show.
-        {"VELO:", [this] {
-             const double vy = ship->velocity().y;
-             return std::trunc(vy * defaultDouble("frameRate")) + 0.0;
-         }},
-        {"FUEL:", [this] { return ship->fuel(); }},
-        {"MASS:", [this] { return ship->totalMass(); }},
-        {"MAXY:", [this] { return maxHeight; }},
-        {"HIGH:", [this] { return bestHeight; }},
-    };
-    for (const auto& [label, value] : lines) {
+    const auto line = [&](const char* label, double value) {
         q += step;
-        const double v = value();
         p += step;
-        drawLabelValue(label, p, v, q);
-    }
+        drawLabelValue(label, p, value, q);
+    };
+    line("ACCL:", ship->acceleration().y);
+    line("DRAG:", ship->drag().y);
+    // A displacement per update, shown per second, truncated toward zero. Truncated in double
+    // (an int cast is undefined beyond its range); adding 0.0 turns the -0 that trunc gives
+    // for small negatives into the 0 a whole number would show.
+    line("VELO:", std::trunc(ship->velocity().y * defaultDouble("frameRate")) + 0.0);
+    line("FUEL:", ship->fuel());
+    line("MASS:", ship->totalMass());
+    line("MAXY:", maxHeight);
+    line("HIGH:", bestHeight);
 
     // The rocket's altitude at the right edge, level with the rocket.
     cinder::gl::color(Color(0.9f, 0.9f, 0.9f));

@@ -19,7 +19,6 @@ class World;
 
 class VornApp : public cinder::app::AppBasic {
 public:
-    // Game states.
     static constexpr int kTitle = 1;
     static constexpr int kReady = 2;
     static constexpr int kFlying = 3;

@@ -26,8 +26,6 @@ void requirePositive(double value, const char* key) {
     }
 }
 
-cinder::Vec2f toFloat(cinder::Vec2i p) { return cinder::Vec2f(p); }
-cinder::Vec2f toFloat(cinder::Vec2d p) { return cinder::Vec2f(p); }
 
 }  // namespace
 
@@ -82,8 +80,8 @@ void World::draw() {
     cinder::Vec2f left[4];
     cinder::Vec2f right[4];
     for (int i = 0; i < 4; ++i) {
-        left[i] = toFloat(toScreen({0, edges[i]}));
-        right[i] = toFloat(toScreen({size_.x, edges[i]}));
+        left[i] = cinder::Vec2f(toScreen({0, edges[i]}));
+        right[i] = cinder::Vec2f(toScreen({size_.x, edges[i]}));
     }
 
     cinder::gl::enableAlphaBlending();
@@ -125,8 +123,8 @@ void World::drawGrid() const {
         } else {
             glColor3f(0.025f, 0.025f, 0.025f);
         }
-        vertex(toFloat(left));
-        vertex(toFloat(right));
+        vertex(cinder::Vec2f(left));
+        vertex(cinder::Vec2f(right));
         left.y += pixelStep;
         right.y += pixelStep;
         ++counter;
@@ -137,10 +135,10 @@ void World::drawGround() const {
     cinder::Vec2d left(toScreen({0, groundHeight_}));
     cinder::Vec2d right(toScreen({size_.x, groundHeight_}));
     glColor3f(0.65f, 0.35f, 0.2f);
-    vertex(toFloat(left));
-    vertex(toFloat(right));
+    vertex(cinder::Vec2f(left));
+    vertex(cinder::Vec2f(right));
     left.y += 1.0;
     right.y += 1.0;
-    vertex(toFloat(left));
-    vertex(toFloat(right));
+    vertex(cinder::Vec2f(left));
+    vertex(cinder::Vec2f(right));
 }

@@ -18,7 +18,7 @@ public:
     void update(float dt);
     // World point to pixel; truncated toward zero, saturating at the int range (NaN gives 0).
     cinder::Vec2i toScreen(cinder::Vec2d p) const;
-    // Sky, grid and ground.
+    // Sky, grid and ground; leaves additive blending on for what the frame draws next.
     void draw();
 
     // Linear in altitude from the ground density at 0 to the sky density at the top, unclamped.

@@ -33,7 +33,6 @@ TEST(GlDraw, IssuesExactlyTheseCalls) {
         {"colour", [] { gl::color(Color(0.25f, 0.5f, 0.75f)); }, {{"glColor4f", {0.25, 0.5, 0.75, 1}}}},
         {"colour with alpha", [] { gl::color(ColorA(0.25f, 0.5f, 0.75f, 0.125f)); },
          {{"glColor4f", {0.25, 0.5, 0.75, 0.125}}}},
-        {"colour from components", [] { gl::color(0.375f, 0.0f, 0.5625f); }, {{"glColor4f", {0.375, 0, 0.5625, 1}}}},
         {"clear with depth", [] { gl::clear(ColorA(0, 0, 0, 1), true); },
          {{"glClearColor", {0, 0, 0, 1}}, {"glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}}}},
         {"clear colour only", [] { gl::clear(ColorA(0.5f, 0.25f, 1, 0)); },
