@@ -175,6 +175,33 @@ TEST_F(HudTest, ScaledVelocityTruncatesTowardZero) {
     }
 }
 
+// The line step is fontSize + fontSize / 4 in whole numbers; the bottom line sits fontSize up.
+TEST(HudLayout, LinesStepByTheFontSize) {
+    for (const auto& [fontSize, step] : std::vector<std::pair<int, float>>{{16, 20}, {18, 22}, {3, 3}}) {
+        AssetCopy assets;
+        assets.write("defaults.json", R"({"fontSize": )" + std::to_string(fontSize) +
+                                          R"(, "fontName": "DejaVuSans.ttf", "titleTextStartPosition": [1, 2],
+            "titleTextFadeTime": 1, "fadeTime": 1, "stayTime": 1, "frameRate": 60})");
+        VornAppProbe probe;
+        probe.setup();
+        probe.tap(kSpace);
+        probe.frame(0.0);
+        glrec::reset();
+        probe.drawHud();
+        std::vector<float> labelRows;
+        float stateRow = -1;
+        for (const glrec::Text& t : glrec::texts()) {
+            if (t.text.size() == 5 && t.text.back() == ':') labelRows.push_back(t.y);
+            if (t.text == "Ready") stateRow = t.y;
+        }
+        ASSERT_EQ(labelRows.size(), 7u) << fontSize;
+        for (std::size_t k = 0; k < labelRows.size(); ++k) {
+            EXPECT_EQ(labelRows[k], step * static_cast<float>(k + 1)) << fontSize;
+        }
+        EXPECT_EQ(stateRow, static_cast<float>(640 - fontSize)) << fontSize;
+    }
+}
+
 TEST_F(HudTest, FrameRateRoundsToTheNearestWhole) {
     probe.drawHud();
     const std::vector<glrec::Text> texts = glrec::texts();
