@@ -28,6 +28,13 @@ std::string joined(const std::vector<glrec::Text>& cells) {
     return s;
 }
 
+// Display settings that differ from the shipped ones only where a test needs it.
+void writeDefaults(const AssetCopy& assets, int fontSize) {
+    assets.write("defaults.json", R"({"fontSize": )" + std::to_string(fontSize) +
+                                      R"(, "fontName": "DejaVuSans.ttf", "titleTextStartPosition": [1, 2],
+        "titleTextFadeTime": 1, "fadeTime": 1, "stayTime": 1, "frameRate": 60})");
+}
+
 class DrawTest : public ::testing::Test {
 protected:
     void SetUp() override { glrec::reset(); }
@@ -35,9 +42,7 @@ protected:
     // The cells drawn by one drawLabelValue call, after its label.
     std::vector<glrec::Text> figure(double value, int fontSize = 16) {
         AssetCopy assets;
-        assets.write("defaults.json", R"({"fontSize": )" + std::to_string(fontSize) +
-                                          R"(, "fontName": "DejaVuSans.ttf", "titleTextStartPosition": [1, 2],
-            "titleTextFadeTime": 1, "fadeTime": 1, "stayTime": 1, "frameRate": 60})");
+        writeDefaults(assets, fontSize);
         VornAppProbe probe;
         probe.setup();
         glrec::reset();
@@ -179,9 +184,7 @@ TEST_F(HudTest, ScaledVelocityTruncatesTowardZero) {
 TEST(HudLayout, LinesStepByTheFontSize) {
     for (const auto& [fontSize, step] : std::vector<std::pair<int, float>>{{16, 20}, {18, 22}, {3, 3}}) {
         AssetCopy assets;
-        assets.write("defaults.json", R"({"fontSize": )" + std::to_string(fontSize) +
-                                          R"(, "fontName": "DejaVuSans.ttf", "titleTextStartPosition": [1, 2],
-            "titleTextFadeTime": 1, "fadeTime": 1, "stayTime": 1, "frameRate": 60})");
+        writeDefaults(assets, fontSize);
         VornAppProbe probe;
         probe.setup();
         probe.tap(kSpace);
