@@ -32,13 +32,13 @@ public:
     // Strictly outside the bounds (a point on the border is inside); false while no bounds are set.
     bool isOutOfBounds(const cinder::Vec2f& point) const;
 
-    void setBounds(cinder::Rectd bounds_) { bounds = bounds_; }
+    void setBounds(cinder::Rectd rect) { bounds = rect; }
     // Enables the floor; nothing disables it again.
     void setFloor(double height);
     void setMaxParticles(int count) { maxParticles = count; }
-    void setGravity(cinder::Vec2d gravity_) { gravity = gravity_; }
-    void setCallback(Callback callback_) { callback = std::move(callback_); }
-    void setDamping(double damping_) { damping = damping_; }
+    void setGravity(cinder::Vec2d pull) { gravity = pull; }
+    void setCallback(Callback onParticle) { callback = std::move(onParticle); }
+    void setDamping(double factor) { damping = factor; }
 
 protected:
     // Slot order is drawing order; a removal moves the last particle into the freed slot.

@@ -4,7 +4,7 @@
 #include "kit/math.h"
 
 struct Particle {
-    Particle(cinder::Vec2d position_, float life_) : position(position_), life(life_) {}
+    Particle(cinder::Vec2d start, float lifeSeconds) : position(start), life(lifeSeconds) {}
 
     cinder::Vec2d position;        // world units, y up
     cinder::Vec2d velocity{0, 0};  // world units per update (not per second)

@@ -10,7 +10,7 @@
 #include "vertex.h"
 #include "world.h"
 
-RocketEmitter::RocketEmitter(World* world_) : world(world_), noiseGenerator(4) {
+RocketEmitter::RocketEmitter(World* flightWorld) : world(flightWorld), noiseGenerator(4) {
     setBounds(world->bounds());
     setFloor(world->groundHeight());
     setDamping(world->density(0.0));

@@ -11,7 +11,7 @@ class RocketEmitter : public Emitter {
 public:
     // Takes its bounds, floor, damping and gravity from the world, which must outlive every
     // update, spawn and draw (destruction does not touch it).
-    explicit RocketEmitter(World* world_);
+    explicit RocketEmitter(World* flightWorld);
 
     // Advances the noise field's time, then steps the particles; returns how many were removed.
     int update(float dt) override;

@@ -31,9 +31,9 @@ public:
     double enginesMass() const;
     double fuel() const;
 
-    cinder::Vec2d pos() const { return position; }
-    void setPos(cinder::Vec2d pos) { position = pos; }
-    double altitude() const { return position.y; }
+    cinder::Vec2d pos() const { return position_; }
+    void setPos(cinder::Vec2d pos) { position_ = pos; }
+    double altitude() const { return position_.y; }
     cinder::Vec2d velocity() const { return velocity_; }
     cinder::Vec2d acceleration() const { return acceleration_; }
     cinder::Vec2d drag() const { return drag_; }
@@ -44,17 +44,17 @@ public:
 private:
     cinder::Vec2f toScreenPoint(cinder::Vec2d meshPoint) const;
 
-    World* world_;                    // not owned
-    std::vector<cinder::Vec2d> mesh;  // outline points in mesh units, drawn as an open line
-    cinder::Vec2d scale;              // world units per mesh unit
-    cinder::Vec2d position{0, 0};     // world units; y is the altitude
+    World* world_;                     // not owned
+    std::vector<cinder::Vec2d> mesh_;  // outline points in mesh units, drawn as an open line
+    cinder::Vec2d scale_;              // world units per mesh unit
+    cinder::Vec2d position_{0, 0};     // world units; y is the altitude
     // World units; only the exhaust uses it, as the box it spawns in.
     cinder::Vec2d size_;
-    double dragCoefficient;
+    double dragCoefficient_;
     cinder::Vec2d drag_{0, 0};  // of the last step
     double totalMass_;          // dry mass plus each engine's mass and fuel, as of the last step
-    double dryMass;
+    double dryMass_;
     cinder::Vec2d acceleration_{0, 0};  // of the last step
     cinder::Vec2d velocity_{0, 0};      // world units per step
-    std::vector<Engine*> engines;       // not owned, in the order added
+    std::vector<Engine*> engines_;      // not owned, in the order added
 };
