@@ -19,7 +19,6 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    void addEmitter(Ship* ship);
     void attachTo(Ship* ship) { ship_ = ship; }
 
     void setThrusting(bool on) { thrusting_ = on; }
@@ -37,6 +36,10 @@ public:
     double mass() const { return engineMass_; }
 
 private:
+    // Private so the exhaust is created once, by the constructor: a second call would replace
+    // it and every live particle with it.
+    void addEmitter(Ship* ship);
+
     Ship* ship_;  // not owned; destroying the engine never touches it
     std::unique_ptr<RocketEmitter> exhaust_;
     double engineMass_;    // without fuel, in the ship file's mass unit

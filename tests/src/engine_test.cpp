@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "flight_fixture.h"
@@ -24,6 +25,15 @@ const char* const kShipJson = R"({"width": 20, "height": 60, "mass": 10, "Cd": 0
 const char* const kEngineJson = R"({"engineMass": 5, "fuelCapacity": 30, "startingFuel": 10,
   "thrustForce": 8, "engineEfficiency": 0.5, "fuelRate": 0.25})";
 constexpr float kDt = 0.5f;
+
+// Only the constructor creates the exhaust: a second call from outside would replace it, and
+// every live particle with it.
+template <typename T, typename = void>
+struct CanAddEmitter : std::false_type {};
+template <typename T>
+struct CanAddEmitter<T, std::void_t<decltype(std::declval<T&>().addEmitter(std::declval<Ship*>()))>>
+    : std::true_type {};
+static_assert(!CanAddEmitter<Engine>::value, "Engine::addEmitter is callable from outside the engine");
 
 std::string withCase(std::string text, int (*convert)(int)) {
     std::transform(text.begin(), text.end(), text.begin(), [convert](unsigned char c) { return char(convert(c)); });
