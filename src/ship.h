@@ -16,6 +16,10 @@ public:
     // mesh element is an [x, y] pair (entries past the second are ignored); an empty mesh is
     // accepted and draws no outline.
     Ship(World* world, const cinder::JsonTree& json);
+    // Each engine points back to the ship that added it, so a copy's engines would still push,
+    // spawn at and report to the original.
+    Ship(const Ship&) = delete;
+    Ship& operator=(const Ship&) = delete;
 
     // Appends the engine (not owned) and makes this ship its owner.
     void addEngine(Engine* engine);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine.h"
@@ -27,6 +28,9 @@ const char* const kEngineJson = R"({"engineMass": 5, "fuelCapacity": 30, "starti
   "thrustForce": 600, "engineEfficiency": 0.5, "fuelRate": 0.01})";
 constexpr float kDt = 1.0f / 60;
 constexpr double kGravity = -9.8;
+
+// A copy's engines would still point back to the original ship.
+static_assert(!std::is_copy_constructible_v<Ship> && !std::is_copy_assignable_v<Ship>, "Ship is copyable");
 
 std::string withCase(std::string text, int (*convert)(int)) {
     std::transform(text.begin(), text.end(), text.begin(), [convert](unsigned char c) { return char(convert(c)); });
