@@ -5,15 +5,18 @@ int Emitter::update(float dt) {
     int removed = 0;
     std::size_t slot = 0;
     while (slot < particles.size()) {
-        Particle& particle = particles[slot];
+        // Stepped as a copy: the callback may add particles, and a growing list can move, so no
+        // reference into it is held across the callback.
+        Particle particle = particles[slot];
         step(particle, dt);
         if (!isDead(particle)) {
+            particles[slot] = particle;
             ++slot;
             continue;
         }
         // The last particle takes the freed slot and is stepped next, in this same update;
         // when the dead one was the last, this only shortens the list.
-        particle = particles.back();
+        particles[slot] = particles.back();
         particles.pop_back();
         ++removed;
     }

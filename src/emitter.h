@@ -13,6 +13,8 @@
 
 class Emitter {
 public:
+    // Called first in each particle's step. It may add particles: they join the end of the
+    // list and are stepped in the same update, callback included.
     using Callback = std::function<void(Particle&)>;
 
     Emitter() = default;

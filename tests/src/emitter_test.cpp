@@ -157,6 +157,35 @@ TEST(Emitter, RemovalMovesTheLastParticleInAndStepsItInTheSameUpdate) {
     }
 }
 
+// The list is full when the callback adds to it, so it moves: the particle being stepped, and
+// the callback's own reference to it, must survive that. The added particle joins the end and
+// is stepped in the same update, whether or not the one before it dies.
+TEST(Emitter, CallbackMayAddParticles) {
+    for (const bool firstDies : {false, true}) {
+        BareEmitter emitter;
+        emitter.setDamping(0);
+        emitter.setGravity({0, -1});
+        emitter.addParticle(Particle({1, 10}, firstDies ? kDt : kLongLife));
+        emitter.list().shrink_to_fit();
+        bool added = false;
+        emitter.setCallback([&](Particle& p) {
+            if (!added) emitter.addParticle(Particle({2, 20}, kLongLife));
+            added = true;
+            p.noise += 1;
+        });
+
+        EXPECT_EQ(emitter.update(kDt), firstDies ? 1 : 0);
+        std::vector<Vec2d> positions;
+        for (const Particle& p : emitter.list()) {
+            positions.push_back(p.position);
+            EXPECT_EQ(p.noise, 1.0f) << "particle " << p.position.x << " stepped other than once";
+        }
+        const std::vector<Vec2d> expected =
+            firstDies ? std::vector<Vec2d>{{2, 19}} : std::vector<Vec2d>{{1, 9}, {2, 19}};
+        EXPECT_EQ(positions, expected) << (firstDies ? "first dies" : "first lives");
+    }
+}
+
 TEST(Emitter, AddParticleIgnoresTheLimit) {
     BareEmitter emitter;
     emitter.setMaxParticles(1);
