@@ -4,27 +4,21 @@
 #include <benchmark/benchmark.h>
 
 #include "engine.h"
-#include "kit/assets.h"
-#include "kit/json_tree.h"
 #include "ship.h"
 #include "support/gl_recorder.h"
-#include "viewport.h"
+#include "support/level.h"
 #include "world.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-cinder::JsonTree loadJson(const char* name) { return cinder::JsonTree(cinder::app::loadAsset(name)); }
-
 void shipUpdateWithFullExhaust(benchmark::State& state) {
-    Viewport viewport({960, 640});
-    World world(loadJson("world1.json"));
-    world.setViewport(&viewport);
+    Level level;
+    World& world = level.world;
+    Ship& ship = level.ship;
+    Engine& engine = level.engine;
     world.update(kFrame);
-    Ship ship(&world, loadJson("ship2.json"));
-    Engine engine(&ship, loadJson("engine2.json"));
-    ship.addEngine(&engine);
     // Mid-air and never running dry, so every step refills the exhaust to its limit.
     const cinder::Vec2d start(world.width() / 2, world.height() / 2);
     engine.setFuel(1e12);

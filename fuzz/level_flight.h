@@ -11,11 +11,10 @@
 #include <iterator>
 #include <string>
 
-#include "engine.h"
 #include "kit/json_tree.h"
 #include "ship.h"
 #include "support/gl_recorder.h"
-#include "viewport.h"
+#include "support/level.h"
 #include "world.h"
 
 namespace fuzz {
@@ -62,20 +61,15 @@ inline const Frame kFrames[] = {
     {1.0f / 60, {960, 640}, false}, {1.0f / 60, {960, 640}, false},
 };
 
-// Builds the level in the order a level load does, then steps and draws each frame.
+// Builds the level as a level load does, then steps and draws each frame.
 inline void flyLevel(const cinder::JsonTree& worldJson, const cinder::JsonTree& shipJson,
                      const cinder::JsonTree& engineJson) {
-    Viewport viewport({960, 640});
-    World world(worldJson);
-    world.setViewport(&viewport);
-    Ship ship(&world, shipJson);
-    ship.setPos(cinder::Vec2d(world.size().x / 2, world.groundHeight()));
-    Engine engine(&ship, engineJson);
-    ship.addEngine(&engine);
-    engine.setFuel(engine.fuelCapacity());
+    Level level(worldJson, shipJson, engineJson);
+    World& world = level.world;
+    Ship& ship = level.ship;
 
     for (const Frame& frame : kFrames) {
-        viewport.setSize(frame.window);
+        level.viewport.setSize(frame.window);
         ship.setThrusting(frame.thrusting);
         world.update(frame.dt);
         ship.update(frame.dt);

@@ -14,6 +14,7 @@
 #include "flight_fixture.h"
 #include "ship.h"
 #include "support/gl_recorder.h"
+#include "support/level.h"
 
 using cinder::JsonTree;
 
@@ -204,14 +205,11 @@ TEST(EngineReplacement, EveryLoadReleasesTheOldEngineAndItsExhaust) {
     for (int load = 0; load < 200; ++load) {
         delete world;
         world = new World(worldJson);
-        world->setViewport(&viewport);
         delete ship;
         ship = new Ship(world, shipJson);
-        ship->setPos({500, 400});
         delete engine;
         engine = new Engine(ship, engineJson);
-        ship->addEngine(engine);
-        engine->setFuel(engine->fuelCapacity());
+        fitLevel(viewport, *world, *ship, *engine);
         ship->setThrusting(true);
         ship->update(1.0f / 60);
     }

@@ -7,38 +7,16 @@
 #include <algorithm>
 
 #include "engine.h"
-#include "kit/assets.h"
 #include "kit/json_tree.h"
 #include "ship.h"
 #include "support/gl_recorder.h"
-#include "viewport.h"
+#include "support/level.h"
 #include "world.h"
-
-using cinder::JsonTree;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kFramesPerSecond = 60;
-
-JsonTree loadJson(const char* name) { return JsonTree(cinder::app::loadAsset(name)); }
-
-// One level as the game loads it: the rocket on the ground in the middle, tank full, engine off.
-struct Level {
-    Level() {
-        world.setViewport(&viewport);
-        world.update(kFrame);
-        ship.addEngine(&engine);
-        ship.setPos({world.width() / 2, world.groundHeight()});
-        engine.setFuel(engine.fuelCapacity());
-    }
-
-    Viewport viewport{{960, 640}};
-    JsonTree worldJson = loadJson("world1.json");
-    World world{worldJson};
-    Ship ship{&world, loadJson("ship2.json")};
-    Engine engine{&ship, loadJson("engine2.json")};
-};
 
 struct Flight {
     int dryFrame = -1;   // first frame with the tank empty
@@ -114,6 +92,7 @@ TEST(Flight, RestingShipSinksBelowTheGroundInOneStep) {
 
 TEST(Flight, RocketAndExhaustShowOnTheWindow) {
     Level level;
+    level.world.update(kFrame);
     level.ship.setThrusting(true);
     for (int frame = 0; frame < 10; ++frame) level.ship.update(kFrame);
     glrec::reset();
@@ -142,8 +121,9 @@ TEST(Flight, RocketAndExhaustShowOnTheWindow) {
 // the ground below them.
 TEST(Flight, SkyBandsLieInsideTheWorld) {
     Level level;
-    const double band1 = level.worldJson.getValueForKey<double>("skyBand1");
-    const double band2 = level.worldJson.getValueForKey<double>("skyBand2");
+    const cinder::JsonTree worldJson = assetJson("world1.json");
+    const double band1 = worldJson.getValueForKey<double>("skyBand1");
+    const double band2 = worldJson.getValueForKey<double>("skyBand2");
     EXPECT_EQ(level.world.skyColours().size(), 4u);
     EXPECT_LT(level.world.groundHeight(), band2);
     EXPECT_LT(band2, band1);
