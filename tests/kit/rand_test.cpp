@@ -16,13 +16,12 @@ TEST(RandFloat, IsTheTop24BitsOfMt19937SeededWith310) {
     }
 }
 
-TEST(RandFloat, StaysInZeroToOne) {
-    cinder::resetGlobalRand(1);
-    for (int i = 0; i < 100000; ++i) {
-        const float r = cinder::randFloat();
-        ASSERT_GE(r, 0.0f);
-        ASSERT_LT(r, 1.0f);
-    }
+// On chosen outputs: random draws would meet the largest only once in about 2^24.
+TEST(RandFloat, ConversionSpansZeroToJustBelowOne) {
+    EXPECT_EQ(cinder::unitFloat(0), 0.0f);
+    EXPECT_EQ(cinder::unitFloat(0xFFu), 0.0f);  // the low 8 bits are dropped
+    EXPECT_EQ(cinder::unitFloat(0x100u), 0x1p-24f);
+    EXPECT_EQ(cinder::unitFloat(0xFFFFFFFFu), 1.0f - 0x1p-24f);
 }
 
 TEST(RandFloat, ResetRepeatsTheSequence) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -216,6 +217,24 @@ TEST(EngineReplacement, EveryLoadReleasesTheOldEngineAndItsExhaust) {
     delete world;
     delete ship;
     delete engine;
+}
+
+// Every key from the k-th on is bad: the k-th is the one named, so the keys are read in order.
+TEST_F(EngineTest, TheFirstBadKeyInReadingOrderIsNamed) {
+    const char* const keys[] = {"engineMass",  "fuelCapacity",     "startingFuel",
+                                "thrustForce", "engineEfficiency", "fuelRate"};
+    for (std::size_t k = 0; k < std::size(keys); ++k) {
+        std::string text = "{";
+        for (std::size_t i = 0; i < std::size(keys); ++i) {
+            text += std::string(i == 0 ? "\"" : ", \"") + keys[i] + (i < k ? "\": 1" : "\": \"bad\"");
+        }
+        try {
+            Engine(&ship, JsonTree::parse(text + "}"));
+            ADD_FAILURE() << text << " was accepted";
+        } catch (const JsonTree::ExcNonConvertible& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Unable to convert value for node: ") + keys[k]);
+        }
+    }
 }
 
 }  // namespace

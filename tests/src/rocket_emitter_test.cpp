@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "flight_fixture.h"
+#include "kit/clock.h"
 #include "kit/rand.h"
 #include "support/gl_recorder.h"
 
@@ -28,6 +30,7 @@ public:
     double dampingValue() const { return damping; }
     cinder::Vec2d gravityValue() const { return gravity; }
     int limit() const { return maxParticles; }
+    cinder::Vec3f derivativeAt(const cinder::Vec3f& p) const { return noiseGenerator.dfBm(p); }
 };
 
 class RocketEmitterTest : public ::testing::Test {
@@ -70,6 +73,51 @@ TEST_F(RocketEmitterTest, FirstUpdateStirsWithTheNoiseAtTimePointOne) {
     EXPECT_EQ(p.noise, d.z);
     EXPECT_DOUBLE_EQ(p.velocity.x, velocity.x);
     EXPECT_DOUBLE_EQ(p.velocity.y, velocity.y);
+}
+
+// Falling 50 a step from just above the ground (400), the particle ends the step above it,
+// rising: it bounced on the world's ground, not on the floor's default of 0.
+TEST_F(RocketEmitterTest, ParticlesBounceOnTheWorldsGround) {
+    exhaust.reseed(2024);
+    Particle falling({500, 401}, 1.0f);
+    falling.velocity = {0, -50};
+    exhaust.addParticle(falling);
+    exhaust.update(0.01f);
+    const Particle& p = exhaust.list().at(0);
+    EXPECT_GT(p.position.y, 400.0);
+    EXPECT_GT(p.velocity.y, 0.0);
+}
+
+// An exhaust built now, with the clock read just before and after its construction.
+struct TimedExhaust {
+    long clockBefore, clockAfter;
+    std::unique_ptr<ExposedExhaust> exhaust;
+};
+
+TimedExhaust buildExhaust(World& world) {
+    TimedExhaust built;
+    built.clockBefore = cinder::clock();
+    built.exhaust = std::make_unique<ExposedExhaust>(&world);
+    built.clockAfter = cinder::clock();
+    return built;
+}
+
+// Two exhausts built at two clock readings carry the noise fields of those two seeds.
+TEST(RocketEmitterSeed, EachExhaustSeedsItsNoiseWithTheClockAtConstruction) {
+    TestWorld w;
+    std::vector<TimedExhaust> exhausts;
+    while (exhausts.size() < 2) {
+        TimedExhaust built = buildExhaust(w.world);
+        const bool sameReading = built.clockBefore == built.clockAfter;
+        if (sameReading && (exhausts.empty() || built.clockBefore != exhausts[0].clockBefore)) {
+            exhausts.push_back(std::move(built));
+        }
+    }
+    const Vec3f point(1.234f, 5.678f, 0.1f);
+    for (const TimedExhaust& built : exhausts) {
+        const cinder::PerlinNoise reference(4, static_cast<std::int32_t>(built.clockBefore));
+        EXPECT_EQ(built.exhaust->derivativeAt(point), reference.dfBm(point)) << "clock " << built.clockBefore;
+    }
 }
 
 TEST(NoisePush, IsTheDirectionScaledToTheStrength) {

@@ -106,6 +106,8 @@ TEST_F(ShipTest, EveryKeyIsMandatoryAndEveryMeshPointNeedsTwoNumbers) {
     }
     EXPECT_THROW(Ship(&w.world, JsonTree::parse(shipWithMesh("[[1, 0], [2]]"))), JsonTree::ExcChildNotFound);
     EXPECT_THROW(Ship(&w.world, JsonTree::parse(shipWithMesh("[[1, \"up\"]]"))), JsonTree::ExcNonConvertible);
+    // Entry 1 is read before entry 0: a lone entry that does not convert is never reached.
+    EXPECT_THROW(Ship(&w.world, JsonTree::parse(shipWithMesh("[[\"up\"]]"))), JsonTree::ExcChildNotFound);
 }
 
 TEST_F(ShipTest, MeshEntriesPastTheSecondAreIgnored) {

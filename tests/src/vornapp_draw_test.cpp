@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ TEST_F(DrawTest, ValuesFormatWithTwoDecimals) {
 }
 
 TEST_F(DrawTest, AHugeValueIsDrawnWhole) {
-    // Far more characters than a 100-character buffer holds.
+    // 205 characters, all drawn: nothing is cut off however long the figure.
     const std::vector<glrec::Text> cells = figure(-1e200);
     std::vector<char> expected(400);
     std::snprintf(expected.data(), expected.size(), "%.2f", -1e200);
@@ -119,6 +120,7 @@ TEST_F(HudTest, SevenLinesThenAltitudeStateAndFrameRate) {
         for (++i; i < texts.size() && texts[i].text.size() == 1 && texts[i].text != " "; ++i) {
             EXPECT_EQ(texts[i].y, 20.0f * static_cast<float>(line + 1));
         }
+        EXPECT_EQ(texts[i - 1].x, 180.0f - 16.0f) << "the value ends at 180";
     }
     ASSERT_LT(i, texts.size());
     EXPECT_EQ(texts[i].text, " ");
@@ -205,13 +207,77 @@ TEST(HudLayout, LinesStepByTheFontSize) {
     }
 }
 
-TEST_F(HudTest, FrameRateRoundsToTheNearestWhole) {
+TEST_F(HudTest, FrameRateIsZeroBeforeTheKitsFirstSample) {
     probe.drawHud();
     const std::vector<glrec::Text> texts = glrec::texts();
     // No frame-rate sample yet: 0.
     const auto fps = std::find_if(texts.begin(), texts.end(), [](const glrec::Text& t) { return t.text == "FPS:"; });
     ASSERT_NE(fps, texts.end());
     EXPECT_EQ(joined({fps + 1, texts.end()}), "0.00");
+}
+
+// The kit samples the rate over the frames since its last sample: N frames over S seconds.
+TEST(HudFrameRate, ShowsTheSampledRateRoundedToTheNearestWhole) {
+    struct Case {
+        int frames;
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {{119, 2.0, "60.00"}, {119, 119 / 59.49, "59.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        VornAppProbe probe;
+        probe.setup();
+        for (int i = 1; i < c.frames; ++i) probe.frame(0.0);
+        probe.frame(c.seconds);
+        glrec::reset();
+        probe.drawHud();
+        const std::vector<glrec::Text> texts = glrec::texts();
+        const auto fps = std::find_if(texts.begin(), texts.end(), [](const glrec::Text& t) { return t.text == "FPS:"; });
+        ASSERT_NE(fps, texts.end());
+        EXPECT_EQ(joined({fps + 1, texts.end()}), c.text);
+    }
+}
+
+// The overlay's alpha is 1 - factor x level, worked out in double: a level just below 1 leaves
+// an alpha that single-precision arithmetic would round away to 0.
+TEST_F(DrawTest, TheTitleOverlayFadesAgainstItsLevel) {
+    VornAppProbe probe;
+    probe.setup();
+    const std::pair<double, float> cases[] = {{0.0, 1.0f}, {0.5, 0.5f}, {1.0, 0.0f}, {1 - 0x1p-30, 0x1p-30f}};
+    for (const auto& [level, alpha] : cases) {
+        probe.setOverlayLevel(level);
+        glrec::reset();
+        probe.drawTitle();
+        const auto quads = glrec::batches(GL_QUADS);
+        ASSERT_EQ(quads.size(), 1u) << level;
+        for (const glrec::Vertex& v : quads[0]) {
+            EXPECT_EQ(v.color.a, alpha) << level;
+            EXPECT_EQ(v.color.r + v.color.g + v.color.b, 0.0f) << level;
+        }
+    }
+}
+
+// The overlay covers the live window; the version text keeps to the configured 960 x 640.
+TEST_F(DrawTest, AfterAResizeTheOverlayFollowsTheWindowAndTheVersionStays) {
+    VornAppProbe probe;
+    probe.setup();
+    probe.resizeWindow({1024, 768});
+    glrec::reset();
+    probe.drawTitle();
+    const auto quads = glrec::batches(GL_QUADS);
+    ASSERT_EQ(quads.size(), 1u);
+    ASSERT_EQ(quads[0].size(), 4u);
+    const float corners[4][2] = {{0, 0}, {1024, 0}, {1024, 768}, {0, 768}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(quads[0][i].x, corners[i][0]) << i;
+        EXPECT_EQ(quads[0][i].y, corners[i][1]) << i;
+    }
+    const std::vector<glrec::Text> texts = glrec::texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2].text, "0.03");
+    EXPECT_EQ(texts[2].x, 912.0f);
+    EXPECT_EQ(texts[2].y, 624.0f);
 }
 
 TEST_F(DrawTest, TheTitleScreenClearsDrawsTheOverlayAndThreeTexts) {
@@ -239,6 +305,10 @@ TEST_F(DrawTest, TheTitleScreenClearsDrawsTheOverlayAndThreeTexts) {
     EXPECT_EQ(texts[2].text, "0.03");
     EXPECT_EQ(texts[2].x, 912.0f);
     EXPECT_EQ(texts[2].y, 624.0f);
+    // The title line in the large font, four times the display's; the others in the display's.
+    EXPECT_EQ(texts[0].fontSize, 64.0f);
+    EXPECT_EQ(texts[1].fontSize, 16.0f);
+    EXPECT_EQ(texts[2].fontSize, 16.0f);
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST_F(VornAppTest, EveryUpdateHandsTheLiveWindowSizeToTheViewport) {
     EXPECT_EQ(probe.view()->height(), 768);
 }
 
-// Keys and what they do, from a fresh title screen. Frames run with a zero step so the
-// resting ship stays exactly on the ground.
+// Keys and what they do, from a fresh title screen. No frame runs: the state and the held flag
+// are the key handling's alone.
 struct KeyCase {
     const char* name;
     std::function<void(VornAppProbe&)> events;

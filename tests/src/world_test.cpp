@@ -136,6 +136,8 @@ TEST(WorldLoad, TheFirstFailingKeyInReadingOrderIsReported) {
         "Could not find child: b for node: skyColours.1");
     add("a colour without r", [](WorldFile& f) { f.skyColours = R"([{"g": 1, "b": 1}])"; },
         "Could not find child: r for node: skyColours.0");
+    add("a colour without g and b", [](WorldFile& f) { f.skyColours = R"([{"r": 1}])"; },
+        "Could not find child: b for node: skyColours.0");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(loadFailure<JsonTree::ExcChildNotFound>(c.file), c.expected);
@@ -329,6 +331,39 @@ TEST_F(WorldDraw, GridLineCountDependsOnTheRepeatedSubtraction) {
         drawWorld(file, {960, 640});
         EXPECT_EQ(gridVertices().size(), 2 * lines);
     }
+}
+
+// Rows accumulate in double and are rounded to float only when sent: a world 1000 high steps
+// 31.5 pixels a line on 630 rows, and 31.65 on 633, where a single-precision sum would drift.
+TEST_F(WorldDraw, GridRowsAccumulateInDoubleWithoutSnapping) {
+    for (const auto& [rows, secondRow] : std::vector<std::pair<int, float>>{{630, 31.5f}, {633, 31.65f}}) {
+        SCOPED_TRACE(rows);
+        glrec::reset();
+        WorldFile file;
+        file.height = "1000";
+        drawWorld(file, {960, rows});
+
+        const std::vector<glrec::Vertex> grid = gridVertices();
+        ASSERT_EQ(grid.size(), 42u);
+        EXPECT_EQ(grid[2].y, secondRow);
+        const double step = 50.0 / (1000.0 / rows);
+        double row = 0;
+        for (std::size_t k = 0; k < 21; ++k, row += step) {
+            EXPECT_EQ(grid[2 * k].y, static_cast<float>(row)) << k;
+            EXPECT_EQ(grid[2 * k + 1].y, static_cast<float>(row)) << k;
+        }
+    }
+}
+
+// The twentieth of this height underflows to 0: stepping down by it would never end.
+TEST_F(WorldDraw, AHeightTooSmallToDivideDrawsNoGrid) {
+    WorldFile file;
+    file.height = "1e-323";
+    file.groundHeight = "0";
+    file.skyBand1 = "0";
+    file.skyBand2 = "0";
+    drawWorld(file, {960, 640});
+    EXPECT_EQ(lineVertices().size(), 4u) << "only the ground";
 }
 
 TEST_F(WorldDraw, GroundIsTwoLinesOnTheGroundRowAndTheOneBelow) {

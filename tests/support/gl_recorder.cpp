@@ -37,7 +37,7 @@ std::vector<Text> texts() {
     for (const Call& c : log) {
         if (c.name != "drawString") continue;
         out.push_back({c.text, float(c.args[0]), float(c.args[1]),
-                       {float(c.args[2]), float(c.args[3]), float(c.args[4]), float(c.args[5])}});
+                       {float(c.args[2]), float(c.args[3]), float(c.args[4]), float(c.args[5])}, float(c.args[6])});
     }
     return out;
 }

@@ -35,11 +35,12 @@ struct Vertex {
 std::vector<std::vector<Vertex>> batches(unsigned primitive);
 
 // A string drawn by a glyph-atlas font, as the text recorder logs it ("drawString" calls,
-// args: baseline x, y and the current colour r, g, b, a).
+// args: baseline x, y, the current colour r, g, b, a, and the font's size).
 struct Text {
     std::string text;
     float x, y;
     Rgba color;
+    float fontSize;  // pixels
 };
 std::vector<Text> texts();
 

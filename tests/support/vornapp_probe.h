@@ -79,6 +79,8 @@ public:
         release(code);
     }
     bool quitRequested() const { return driver.quitRequested(); }
+    // The live window's size, as the application reads it from now on.
+    void resizeWindow(cinder::Vec2i size) { driver.setWindowSize(size); }
 
     int state() const { return app->state; }
     void setState(int s) { app->state = s; }
@@ -99,6 +101,8 @@ public:
     cinder::Color subtitleColour() const { return app->subtitleColour(); }
     cinder::Vec2f titlePosition() const { return app->titlePosition(); }
     double overlayLevel() const { return app->overlayLevel(); }
+    // Holds until the timeline next steps the overlay.
+    void setOverlayLevel(double level) { app->overlayLevel = level; }
     const cinder::Font& hudFont() const { return app->hudFont; }
     const cinder::Font& titleFont() const { return app->titleFont; }
     cinder::app::AppBasic::Settings settingsSeen() const { return settings; }
