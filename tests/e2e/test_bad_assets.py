@@ -14,6 +14,8 @@ from harness import Sandbox
 
 DEFAULTS, WORLD, SHIP, ENGINE = "defaults.json", "world1.json", "ship2.json", "engine2.json"
 FONT = "DejaVuSans.ttf"
+# The same font as installed by fonts-dejavu-core.
+SYSTEM_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 # Every mandatory key, in the order the game first reads it.
 KEYS = {
@@ -121,6 +123,15 @@ def font_as_folder(assets):
     os.mkdir(path)
 
 
+def font_linked_to(target):
+    """The font file as a symbolic link, as a packager links a bundled font to the system's copy."""
+    def apply(assets):
+        path = os.path.join(assets, FONT)
+        os.remove(path)
+        os.symlink(target, path)
+    return apply
+
+
 def together(*breaks):
     def apply(assets):
         for step in breaks:
@@ -190,10 +201,13 @@ def cases():
         ("font is a JSON file", write(FONT, b'{"fontSize": 16}\n'), Fails(FONT)),
         ("font truncated to 2 KiB", truncate(FONT, 2048), Fails(FONT)),
         ("font is a directory", font_as_folder, Fails(FONT)),
+        ("font linked to the system's copy", font_linked_to(SYSTEM_FONT), RUNS),
+        ("font linked to a directory", font_linked_to(os.path.dirname(SYSTEM_FONT)), Fails(FONT)),
         ("fontName ../x.ttf", set_raw(DEFAULTS, "fontName", '"../x.ttf"'), Fails("../x.ttf")),
-        ("fontName absolute", set_raw(DEFAULTS, "fontName", '"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"'),
-         Fails("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")),
+        ("fontName absolute", set_raw(DEFAULTS, "fontName", f'"{SYSTEM_FONT}"'),
+         Fails(SYSTEM_FONT)),
         ("fontName empty", set_raw(DEFAULTS, "fontName", '""'), Fails(DEFAULTS, ("fontName",))),
+        ("fontName with a NUL byte", set_raw(DEFAULTS, "fontName", f'"{FONT}\\u0000.json"'), Fails(FONT + "\\0.json")),
         ("fontSize 0", set_raw(DEFAULTS, "fontSize", "0"), Fails(FONT)),
         ("fontSize -1", set_raw(DEFAULTS, "fontSize", "-1"), Fails(FONT)),
         ("fontSize 100000", set_raw(DEFAULTS, "fontSize", "100000"), Fails(FONT)),
@@ -245,6 +259,7 @@ class BadAssetsTest(unittest.TestCase):
         self.assertEqual(run.status, 1, run.stderr)
         lines = run.stderr_lines()
         self.assertEqual(len(lines), 1, run.stderr)
+        self.assertNotIn("\0", lines[0], "a NUL byte cuts the line short where it is shown")
         self.assertTrue(lines[0].startswith(f"vornapp: {expected.file}: "), lines[0])
         for key in expected.keys:
             self.assertRegex(lines[0], rf"(?<![\w.]){re.escape(key)}(?![\w])", "the key at fault is not named")
