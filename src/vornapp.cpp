@@ -167,6 +167,9 @@ void VornApp::draw() {
         drawTitle();
         return;
     }
+    // The sky need not reach the window's last column (959 of 960 for the shipped world), and
+    // exhaust added up there over the frames would stay until the title screen.
+    cinder::gl::clear(ColorA(0, 0, 0, 1), true);
     world->draw();
     ship->draw();
     drawHud();

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,31 @@ TEST_F(HudTest, FrameRateRoundsToTheNearestWhole) {
     const auto fps = std::find_if(texts.begin(), texts.end(), [](const glrec::Text& t) { return t.text == "FPS:"; });
     ASSERT_NE(fps, texts.end());
     EXPECT_EQ(joined({fps + 1, texts.end()}), "0.00");
+}
+
+// The sky leaves the window's last column unpainted; only a clear keeps exhaust from adding up there.
+TEST(FlightFrame, BeginsWithAClearToBlack) {
+    VornAppProbe probe;
+    probe.setup();
+    probe.tap(kSpace);
+    const std::vector<std::pair<const char*, std::function<void()>>> states = {
+        {"Ready", [] {}},
+        {"Flying", [&] { probe.press(kSpace); }},
+        {"Falling", [&] { probe.setState(VornApp::kFalling); }},
+    };
+    for (const auto& [name, enter] : states) {
+        enter();
+        glrec::reset();
+        probe.frame(1.0 / 60);
+        ASSERT_EQ(probe.stateName(), name);
+        const std::vector<glrec::Call>& calls = glrec::calls();
+        ASSERT_GE(calls.size(), 2u) << name;
+        EXPECT_EQ(calls[0].name, "glClearColor") << name;
+        EXPECT_EQ(calls[0].args, (std::vector<double>{0, 0, 0, 1})) << name;
+        EXPECT_EQ(calls[1].name, "glClear") << name;
+        EXPECT_EQ(calls[1].args, (std::vector<double>{GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT})) << name;
+        EXPECT_EQ(glrec::count("glClear"), 1u) << name;
+    }
 }
 
 TEST_F(DrawTest, TheTitleScreenClearsDrawsTheOverlayAndThreeTexts) {
