@@ -42,15 +42,31 @@ auto readingAsset(const char* name, Step&& step) -> decltype(step()) {
     }
 }
 
-// The font file that "fontName" names. An empty name names no file, so the asset loader's
-// refusal would reach the report naming none: it is charged to the key instead.
-cinder::DataSourceRef loadFontAsset(const std::string& fontName) {
-    if (fontName.empty()) {
-        cinder::app::AssetLoadExc e("Invalid value for node: fontName (an empty file name)");
+// Runs one step of building a font, charging any kit exception to the display settings' key
+// that chose what failed: a modder mends defaults.json, not the font file it names.
+template <typename Step>
+auto chargedToKey(const char* key, Step&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (cinder::Exception& e) {
         e.setAssetName(kDefaultsFile);
-        throw e;
+        e.setKey(key);
+        throw;
     }
-    return cinder::app::loadAsset(boost::filesystem::path(fontName));
+}
+
+// The font file that "fontName" names, at a size that "fontSize" gave.
+cinder::Font loadFont(const std::string& fontName, int sizePixels) {
+    const cinder::DataSourceRef data =
+        chargedToKey("fontName", [&] { return cinder::app::loadAsset(boost::filesystem::path(fontName)); });
+    const float size = static_cast<float>(sizePixels);
+    return chargedToKey(cinder::Font::isValidSize(size) ? "fontName" : "fontSize",
+                        [&] { return cinder::Font(data, size); });
+}
+
+// The glyph atlas renders every glyph: a damaged glyph table shows only here.
+cinder::gl::TextureFontRef createTextureFont(const cinder::Font& font) {
+    return chargedToKey("fontName", [&] { return cinder::gl::TextureFont::create(font); });
 }
 
 // The loader and the parser name the file in what they raise.
@@ -99,11 +115,11 @@ void VornApp::setup() {
     const std::string fontName = defaultString("fontName");
     const int size = defaultInt("fontSize");
 
-    hudFont = cinder::Font(loadFontAsset(fontName), static_cast<float>(size));
-    hudTextureFont = cinder::gl::TextureFont::create(hudFont);
+    hudFont = loadFont(fontName, size);
+    hudTextureFont = createTextureFont(hudFont);
     // The HUD font above has already refused any size outside 1..1024, so this cannot overflow.
-    titleFont = cinder::Font(loadFontAsset(fontName), static_cast<float>(size * 4));
-    titleTextureFont = cinder::gl::TextureFont::create(titleFont);
+    titleFont = loadFont(fontName, size * 4);
+    titleTextureFont = createTextureFont(titleFont);
 
     titlePosition = Vec2f(defaultVec2i("titleTextStartPosition"));
     titleColour = Color(0, 0, 0);
