@@ -94,8 +94,10 @@ VornApp::VornApp()
       lastUpdateTime(0.0),
       fontSize(0) {}
 
-// The level objects, the viewport and the hooks live until the process ends.
-VornApp::~VornApp() = default;
+// The level objects, the viewport and the hooks live until the process ends. The timeline is
+// the kit's and outlives the members: its tweens point at the animated values and its finish
+// callbacks at this object, so it lets go of them before they go.
+VornApp::~VornApp() { timeline().clear(); }
 
 void VornApp::initSettings(Settings* settings) {
     windowSize = Vec2i(960, 640);

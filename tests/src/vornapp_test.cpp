@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "support/gl_recorder.h"
@@ -464,6 +467,31 @@ TEST(VornAppSetup, FontFailuresNameTheSettingsFileAndTheKey) {
             EXPECT_EQ(std::string(e.what()).rfind(c.messageStart, 0), 0u) << e.what();
         }
     }
+}
+
+// The timeline belongs to the kit's base, which outlives the application's members; its tweens
+// point at the animated values and its finish callbacks at the application. A callback's
+// captures, destroyed with its tween, show when the timeline let go: while the object is still
+// a VornApp, that is before its members went, and not only in the base's destructor.
+TEST(VornAppLifetime, TheTimelineLetsGoBeforeTheApplicationsMembersGo) {
+    struct Witness {
+        Witness(const cinder::app::AppBasic* app_, std::string* seen_) : app(app_), seen(seen_) {}
+        Witness(const Witness&) = delete;
+        Witness& operator=(const Witness&) = delete;
+        ~Witness() { *seen = typeid(*app).name(); }
+
+        const cinder::app::AppBasic* app;
+        std::string* seen;
+    };
+    std::string seen;
+    cinder::Anim<double> value(0.0);
+    auto probe = std::make_unique<VornAppProbe>();
+    probe->setup();
+    // The callback holds the only reference to the witness.
+    probe->app->timeline().apply(&value, 0.0, 1.0, 100.0f).finishFn(
+        [witness = std::make_shared<Witness>(probe->app, &seen)] {});
+    probe.reset();
+    EXPECT_EQ(seen, typeid(VornApp).name());
 }
 
 // The title fade and the overlay pulse, through the timeline the kit steps each frame.
