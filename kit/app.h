@@ -86,6 +86,9 @@ public:
     float getAverageFps() const { return averageFps_; }
     // Leaves the frame loop before the next frame.
     void quit() { quitRequested_ = true; }
+    // The base, and with it the timeline, outlives the derived app's members: an app whose
+    // tweens target its own values, or whose finish callbacks capture it, clears the timeline
+    // in its destructor.
     Timeline& timeline() { return timeline_; }
 
     // Runs the whole program: settings, window, set-up, frames until quit or close; then deletes

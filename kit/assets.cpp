@@ -1,5 +1,5 @@
 // Finds the assets folder near the program and reads files from it, refusing any name that
-// could reach outside it.
+// could climb out of it.
 #include "kit/assets.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -17,9 +17,22 @@ namespace {
 // How many folders above the program's own folder may hold the assets folder.
 constexpr int kFoldersAbove = 4;
 
+// A NUL byte is written out as "\0": raw, it would cut the message short where it is shown.
+std::string printable(const fs::path& name) {
+    std::string out;
+    for (const char c : name.string()) {
+        if (c == '\0') {
+            out += "\\0";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 [[noreturn]] void fail(const fs::path& name, const std::string& reason) {
-    AssetLoadExc e("Unable to load asset: " + name.string() + " (" + reason + ")");
-    e.setAssetName(name.string());
+    AssetLoadExc e("Unable to load asset: " + printable(name) + " (" + reason + ")");
+    e.setAssetName(printable(name));
     throw e;
 }
 
@@ -32,16 +45,6 @@ bool isPlainName(const fs::path& name) {
         if (part == "..") return false;
     }
     return true;
-}
-
-// Both paths canonical: file lies strictly below folder.
-bool isInside(const fs::path& file, const fs::path& folder) {
-    auto f = file.begin();
-    for (const fs::path& part : folder) {
-        if (f == file.end() || *f != part) return false;
-        ++f;
-    }
-    return f != file.end();
 }
 
 fs::path executableFolder(const fs::path& name) {
@@ -95,21 +98,16 @@ DataSourceRef loadAsset(const fs::path& relativeName) {
 DataSourceRef loadAssetFrom(const fs::path& assetsFolder, const fs::path& relativeName) {
     if (!isPlainName(relativeName)) fail(relativeName, "not a plain name inside the assets folder");
 
+    // Symbolic links are followed wherever they lead: whoever can put a link in the folder can
+    // put the file there too, and a packaged game may link its bundled font to the system's copy.
+    // A dangling link is no file at all.
+    const fs::path file = assetsFolder / relativeName;
     boost::system::error_code error;
-    // Follows symbolic links: a dangling link is no file at all.
-    const fs::file_status status = fs::status(assetsFolder / relativeName, error);
+    const fs::file_status status = fs::status(file, error);
     if (!fs::exists(status)) fail(relativeName, "no such file");
     if (!fs::is_regular_file(status)) fail(relativeName, "not a regular file");
 
-    // A symbolic link inside the folder may point anywhere; only files that resolve to a
-    // place inside the (resolved) folder are read.
-    boost::system::error_code folderError;
-    const fs::path realFolder = fs::canonical(assetsFolder, folderError);
-    const fs::path realFile = fs::canonical(assetsFolder / relativeName, error);
-    if (error || folderError) fail(relativeName, "could not be resolved");
-    if (!isInside(realFile, realFolder)) fail(relativeName, "links outside the assets folder");
-
-    std::ifstream in(realFile.c_str(), std::ios::binary);
+    std::ifstream in(file.c_str(), std::ios::binary);
     if (!in) fail(relativeName, "could not be opened");
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) fail(relativeName, "could not be read");

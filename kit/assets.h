@@ -1,5 +1,5 @@
 // Opens files from the game's assets folder. Only plain relative names below that folder
-// are accepted: nothing outside it is ever opened.
+// are accepted; symbolic links in the folder are followed wherever they lead.
 #pragma once
 
 #include <boost/filesystem/path.hpp>
@@ -16,9 +16,8 @@ public:
 
 // Reads the asset afresh on every call, from the folder findAssetsFolder finds from the
 // program's own folder (or the one setAssetsFolder gave).
-// Raises AssetLoadExc (naming the asset) when the name is empty, absolute or has a ".."
-// component, when it is not a regular file in the folder, or when it resolves (through a
-// symbolic link) to a file outside the folder.
+// Raises AssetLoadExc (naming the asset) when the name is empty, absolute, has a ".."
+// component or a NUL byte, or when it (or the target of a symbolic link) is not a regular file.
 DataSourceRef loadAsset(const boost::filesystem::path& relativeName);
 // The same, from the given assets folder.
 DataSourceRef loadAssetFrom(const boost::filesystem::path& assetsFolder, const boost::filesystem::path& relativeName);

@@ -1,5 +1,6 @@
 // Base of every exception the kit raises. A caller that knows which file was being read
-// can attach its name on the way out, so the one report at the top names the file.
+// can attach its name on the way out, and the settings key that chose it, so the one report
+// at the top names what to fix.
 #pragma once
 
 #include <exception>
@@ -15,10 +16,14 @@ public:
     // The asset (file name) being read when this was raised; empty when unknown.
     const std::string& assetName() const { return assetName_; }
     void setAssetName(std::string name) { assetName_ = std::move(name); }
+    // The key, in the asset above, whose value led to this; empty when unknown.
+    const std::string& key() const { return key_; }
+    void setKey(std::string key) { key_ = std::move(key); }
 
 private:
     std::string message_;
     std::string assetName_;
+    std::string key_;
 };
 
 }  // namespace cinder

@@ -74,7 +74,7 @@ struct Font::Face {
 Font::Font(const DataSourceRef& data, float sizePixels) {
     assert(data);
     const std::string& name = data->name();
-    if (!std::isfinite(sizePixels) || sizePixels < 1.0f || sizePixels > 1024.0f) {
+    if (!isValidSize(sizePixels)) {
         char reason[64];
         std::snprintf(reason, sizeof reason, "size %g pixels is outside 1..1024", sizePixels);
         throw invalidFont(name, reason);
@@ -94,6 +94,10 @@ Font::Font(const DataSourceRef& data, float sizePixels) {
     }
     if (error) throw invalidFont(name, freetypeMessage(error));
     face_ = std::move(face);
+}
+
+bool Font::isValidSize(float sizePixels) {
+    return std::isfinite(sizePixels) && sizePixels >= 1.0f && sizePixels <= 1024.0f;
 }
 
 float Font::getSize() const {

@@ -30,8 +30,11 @@ class Font {
 public:
     Font() = default;
     // Raises FontInvalidNameExc naming the data's asset when the bytes hold no usable font,
-    // or when the size is not finite or outside 1..1024 pixels.
+    // or when the size is not one isValidSize accepts.
     Font(const DataSourceRef& data, float sizePixels);
+
+    // Finite and within 1..1024 pixels.
+    static bool isValidSize(float sizePixels);
 
     float getSize() const;
     bool empty() const { return !face_; }

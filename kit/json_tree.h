@@ -57,8 +57,10 @@ public:
 
     // Converts the value's text form with boost::lexical_cast: a number as written in the
     // document, a string's characters, "true" or "false". Numbers must be finite and in range
-    // for the type; only a number written without fraction or exponent converts to int. Null,
-    // arrays and objects convert to nothing. Raises ExcNonConvertible otherwise.
+    // for the type: the strings "nan", "inf", "infinity" and their kin in any case or sign,
+    // which lexical_cast alone would take, are refused, as is a value that overflows the type.
+    // Only a number written without fraction or exponent converts to int. Null, arrays and
+    // objects convert to nothing. Raises ExcNonConvertible otherwise.
     template <typename T>
     T getValue() const;
     template <typename T>

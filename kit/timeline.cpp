@@ -75,6 +75,12 @@ void Timeline::stepTo(double seconds) {
     finishStep();
 }
 
+void Timeline::clear() {
+    assert(!stepping_ && "a finish callback must not clear its own timeline");
+    // Outside a step nothing is pending.
+    items_.clear();
+}
+
 void Timeline::stepItems() {
     // By index: finish callbacks may end items but only ever add to pending_, never to items_.
     for (std::size_t i = 0; i < items_.size(); ++i) {

@@ -139,6 +139,9 @@ public:
     // finish callbacks of tweens that end at or before it.
     void stepTo(double seconds);
     double getCurrentTime() const { return currentTime_; }
+    // Drops every tween unfinished, with its finish callback, so nothing is left pointing at
+    // their values or at what the callbacks captured. Not from a finish callback.
+    void clear();
 
 private:
     TweenOptions add(std::shared_ptr<TimelineItem> item);

@@ -10,14 +10,16 @@
 
 namespace {
 
-// One line on stderr, "vornapp: <asset>: <message>", so a failure reads the same whichever
-// part of the game raised it; messages that span lines (a JSON parser's) are joined.
-void report(const std::string& assetName, std::string message) {
+// One line on stderr, "vornapp: <asset>: <key>: <message>" (asset and key where known), so a
+// failure reads the same whichever part of the game raised it; messages that span lines (a
+// JSON parser's) are joined.
+void report(const std::string& assetName, const std::string& key, std::string message) {
     for (char& c : message) {
         if (c == '\n' || c == '\r') c = ' ';
     }
     std::cerr << "vornapp: ";
     if (!assetName.empty()) std::cerr << assetName << ": ";
+    if (!key.empty()) std::cerr << key << ": ";
     std::cerr << message << std::endl;
 }
 
@@ -30,9 +32,9 @@ int main() {
         cinder::app::AppBasic::executeLauncher(app, ren, "VornApp");
         return 0;
     } catch (const cinder::Exception& e) {
-        report(e.assetName(), e.what());
+        report(e.assetName(), e.key(), e.what());
     } catch (const std::exception& e) {
-        report("", e.what());
+        report("", "", e.what());
     }
     return 1;
 }

@@ -42,15 +42,31 @@ auto readingAsset(const char* name, Step&& step) -> decltype(step()) {
     }
 }
 
-// The font file that "fontName" names. An empty name names no file, so the asset loader's
-// refusal would reach the report naming none: it is charged to the key instead.
-cinder::DataSourceRef loadFontAsset(const std::string& fontName) {
-    if (fontName.empty()) {
-        cinder::app::AssetLoadExc e("Invalid value for node: fontName (an empty file name)");
+// Runs one step of building a font, charging any kit exception to the display settings' key
+// that chose what failed: a modder mends defaults.json, not the font file it names.
+template <typename Step>
+auto chargedToKey(const char* key, Step&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (cinder::Exception& e) {
         e.setAssetName(kDefaultsFile);
-        throw e;
+        e.setKey(key);
+        throw;
     }
-    return cinder::app::loadAsset(boost::filesystem::path(fontName));
+}
+
+// The font file that "fontName" names, at a size that "fontSize" gave.
+cinder::Font loadFont(const std::string& fontName, int sizePixels) {
+    const cinder::DataSourceRef data =
+        chargedToKey("fontName", [&] { return cinder::app::loadAsset(boost::filesystem::path(fontName)); });
+    const float size = static_cast<float>(sizePixels);
+    return chargedToKey(cinder::Font::isValidSize(size) ? "fontName" : "fontSize",
+                        [&] { return cinder::Font(data, size); });
+}
+
+// The glyph atlas renders every glyph: a damaged glyph table shows only here.
+cinder::gl::TextureFontRef createTextureFont(const cinder::Font& font) {
+    return chargedToKey("fontName", [&] { return cinder::gl::TextureFont::create(font); });
 }
 
 // The loader and the parser name the file in what they raise.
@@ -78,8 +94,10 @@ VornApp::VornApp()
       lastUpdateTime(0.0),
       fontSize(0) {}
 
-// The level objects, the viewport and the hooks live until the process ends.
-VornApp::~VornApp() = default;
+// The level objects, the viewport and the hooks live until the process ends. The timeline is
+// the kit's and outlives the members: its tweens point at the animated values and its finish
+// callbacks at this object, so it lets go of them before they go.
+VornApp::~VornApp() { timeline().clear(); }
 
 void VornApp::initSettings(Settings* settings) {
     windowSize = Vec2i(960, 640);
@@ -99,11 +117,11 @@ void VornApp::setup() {
     const std::string fontName = defaultString("fontName");
     const int size = defaultInt("fontSize");
 
-    hudFont = cinder::Font(loadFontAsset(fontName), static_cast<float>(size));
-    hudTextureFont = cinder::gl::TextureFont::create(hudFont);
+    hudFont = loadFont(fontName, size);
+    hudTextureFont = createTextureFont(hudFont);
     // The HUD font above has already refused any size outside 1..1024, so this cannot overflow.
-    titleFont = cinder::Font(loadFontAsset(fontName), static_cast<float>(size * 4));
-    titleTextureFont = cinder::gl::TextureFont::create(titleFont);
+    titleFont = loadFont(fontName, size * 4);
+    titleTextureFont = createTextureFont(titleFont);
 
     titlePosition = Vec2f(defaultVec2i("titleTextStartPosition"));
     titleColour = Color(0, 0, 0);
@@ -167,6 +185,9 @@ void VornApp::draw() {
         drawTitle();
         return;
     }
+    // The sky need not reach the window's last column (959 of 960 for the shipped world), and
+    // exhaust added up there over the frames would stay until the title screen.
+    cinder::gl::clear(ColorA(0, 0, 0, 1), true);
     world->draw();
     ship->draw();
     drawHud();

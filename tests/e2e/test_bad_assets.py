@@ -14,6 +14,8 @@ from harness import Sandbox
 
 DEFAULTS, WORLD, SHIP, ENGINE = "defaults.json", "world1.json", "ship2.json", "engine2.json"
 FONT = "DejaVuSans.ttf"
+# The same font as installed by fonts-dejavu-core.
+SYSTEM_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 # Every mandatory key, in the order the game first reads it.
 KEYS = {
@@ -46,11 +48,17 @@ os.environ.setdefault("LP_NUM_THREADS", "0")
 
 @dataclass(frozen=True)
 class Fails:
-    """Status 1 and one line "vornapp: <file>: ..." that also holds each key as a word.
+    """Status 1 and one line "vornapp: <file>: <text>..." that also holds each key as a word.
     after_key: the fault shows only once a key has left the title screen."""
     file: str
     keys: tuple = ()
     after_key: bool = False
+    text: str = ""
+
+
+def font_fails(key, kit_message):
+    """A font failure: charged to defaults.json and the key, with the kit's message after them."""
+    return Fails(DEFAULTS, (key,), text=f"{key}: {kit_message}")
 
 
 RUNS = "runs"
@@ -121,6 +129,15 @@ def font_as_folder(assets):
     os.mkdir(path)
 
 
+def font_linked_to(target):
+    """The font file as a symbolic link, as a packager links a bundled font to the system's copy."""
+    def apply(assets):
+        path = os.path.join(assets, FONT)
+        os.remove(path)
+        os.symlink(target, path)
+    return apply
+
+
 def together(*breaks):
     def apply(assets):
         for step in breaks:
@@ -185,18 +202,37 @@ def cases():
         ("no mass and an empty tank", together(
             edit(SHIP, lambda s: s.update(mass=0)),
             edit(ENGINE, lambda e: e.update(engineMass=0, fuelCapacity=0, startingFuel=0))), RUNS),
-        # The font file is the asset at fault once its name is a plain one.
-        ("font missing", remove(FONT), Fails(FONT)),
-        ("font is a JSON file", write(FONT, b'{"fontSize": 16}\n'), Fails(FONT)),
-        ("font truncated to 2 KiB", truncate(FONT, 2048), Fails(FONT)),
-        ("font is a directory", font_as_folder, Fails(FONT)),
-        ("fontName ../x.ttf", set_raw(DEFAULTS, "fontName", '"../x.ttf"'), Fails("../x.ttf")),
-        ("fontName absolute", set_raw(DEFAULTS, "fontName", '"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"'),
-         Fails("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")),
-        ("fontName empty", set_raw(DEFAULTS, "fontName", '""'), Fails(DEFAULTS, ("fontName",))),
-        ("fontSize 0", set_raw(DEFAULTS, "fontSize", "0"), Fails(FONT)),
-        ("fontSize -1", set_raw(DEFAULTS, "fontSize", "-1"), Fails(FONT)),
-        ("fontSize 100000", set_raw(DEFAULTS, "fontSize", "100000"), Fails(FONT)),
+        # A modder mends defaults.json: every font failure names it, then the key that chose what
+        # failed, then the kit's own message.
+        ("font missing", remove(FONT), font_fails("fontName", f"Unable to load asset: {FONT} (no such file)")),
+        ("font is a JSON file", write(FONT, b'{"fontSize": 16}\n'),
+         font_fails("fontName", f"Unable to load font: {FONT} (")),
+        ("font truncated to 2 KiB", truncate(FONT, 2048), font_fails("fontName", f"Unable to load font: {FONT} (")),
+        ("font is a directory", font_as_folder, font_fails("fontName", f"Unable to load asset: {FONT} (not a regular")),
+        ("font linked to the system's copy", font_linked_to(SYSTEM_FONT), RUNS),
+        ("font linked to a directory", font_linked_to(os.path.dirname(SYSTEM_FONT)),
+         font_fails("fontName", f"Unable to load asset: {FONT} (not a regular")),
+        ("fontName ../x.ttf", set_raw(DEFAULTS, "fontName", '"../x.ttf"'),
+         font_fails("fontName", "Unable to load asset: ../x.ttf (not a plain name")),
+        ("fontName absolute", set_raw(DEFAULTS, "fontName", f'"{SYSTEM_FONT}"'),
+         font_fails("fontName", f"Unable to load asset: {SYSTEM_FONT} (not a plain name")),
+        ("fontName /etc/hostname", set_raw(DEFAULTS, "fontName", '"/etc/hostname"'),
+         font_fails("fontName", "Unable to load asset: /etc/hostname (not a plain name")),
+        ("fontName empty", set_raw(DEFAULTS, "fontName", '""'),
+         font_fails("fontName", "Unable to load asset:  (not a plain name")),
+        ("fontName with a NUL byte", set_raw(DEFAULTS, "fontName", f'"{FONT}\\u0000.json"'),
+         font_fails("fontName", f"Unable to load asset: {FONT}\\0.json (not a plain name")),
+        ("fontName of a JSON file", set_raw(DEFAULTS, "fontName", f'"{WORLD}"'),
+         font_fails("fontName", f"Unable to load font: {WORLD} (")),
+        ("fontSize 0", set_raw(DEFAULTS, "fontSize", "0"),
+         font_fails("fontSize", f"Unable to load font: {FONT} (size 0 pixels is outside 1..1024)")),
+        ("fontSize -1", set_raw(DEFAULTS, "fontSize", "-1"),
+         font_fails("fontSize", f"Unable to load font: {FONT} (size -1 ")),
+        ("fontSize 100000", set_raw(DEFAULTS, "fontSize", "100000"),
+         font_fails("fontSize", f"Unable to load font: {FONT} (size 100000 ")),
+        # The title font, at four times the size, is the one out of range.
+        ("fontSize 300", set_raw(DEFAULTS, "fontSize", "300"),
+         font_fails("fontSize", f"Unable to load font: {FONT} (size 1200 pixels is outside 1..1024)")),
     ]
     return table
 
@@ -245,7 +281,8 @@ class BadAssetsTest(unittest.TestCase):
         self.assertEqual(run.status, 1, run.stderr)
         lines = run.stderr_lines()
         self.assertEqual(len(lines), 1, run.stderr)
-        self.assertTrue(lines[0].startswith(f"vornapp: {expected.file}: "), lines[0])
+        self.assertNotIn("\0", lines[0], "a NUL byte cuts the line short where it is shown")
+        self.assertTrue(lines[0].startswith(f"vornapp: {expected.file}: {expected.text}"), lines[0])
         for key in expected.keys:
             self.assertRegex(lines[0], rf"(?<![\w.]){re.escape(key)}(?![\w])", "the key at fault is not named")
 

@@ -230,6 +230,31 @@ class FlightScreenTest(ScreenTestCase):
             pixels = [p for p in region(picture, *box) if p[1] not in grid]
             self.assertColour(brightest(pixels), bytes_of(colour), 2, what)
 
+    def test_the_last_column_is_black_once_the_exhaust_has_gone(self):
+        # The sky ends a column short of a 960-pixel window on a 1000-wide world. An exhaust
+        # box as wide as the world's right half sends exhaust into that column at once.
+        assets = self.copy_game()
+        ship = asset("ship2.json")
+        ship["width"] = WORLD["width"]
+        with open(os.path.join(assets, "ship2.json"), "w") as f:
+            json.dump(ship, f)
+        self.launch(assets)
+        window = self.wait_for_window()
+        self.press(window, "space")
+        self.wait_for_picture(window, "ready", hud_shows, "the display after a key", 15)
+
+        last = lambda picture: [picture.pixel(picture.width - 1, y) for y in range(picture.height)]
+        self.key_down(window, "space")
+        self.wait_for_picture(window, "exhaust", lambda picture: any(map(any, last(picture))),
+                              "exhaust in the last column", 10)
+        self.key_up(window, "space")
+        # Every particle has died well within a second; the engine keeps stepping them.
+        time.sleep(1.5)
+        picture = self.grab(window, "after")
+        self.assertTrue(hud_shows(picture), "still a flight frame")
+        lit = [(y, colour) for y, colour in enumerate(last(picture)) if colour != (0, 0, 0)]
+        self.assertEqual(lit, [], "the last column holds what earlier frames drew there")
+
 
 if __name__ == "__main__":
     unittest.main()

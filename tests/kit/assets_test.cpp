@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = boost::filesystem;
@@ -106,9 +107,8 @@ TEST_F(LoadAsset, ReadsTheBytesAfreshUnderTheAssetsName) {
 }
 
 TEST_F(LoadAsset, UnsafeOrMissingNamesAreRefused) {
-    fs::create_symlink(root_ / "secret.txt", assets_ / "escape.txt");
-    fs::create_symlink("../secret.txt", assets_ / "relative-escape.txt");
     fs::create_symlink(root_, assets_ / "up");
+    fs::create_symlink("/dev/null", assets_ / "device.json");
     fs::create_symlink(assets_ / "gone.json", assets_ / "dangling.json");
     struct Case {
         fs::path name;
@@ -126,21 +126,38 @@ TEST_F(LoadAsset, UnsafeOrMissingNamesAreRefused) {
         {"dangling.json", "Unable to load asset: dangling.json (no such file)"},
         {"levels", "Unable to load asset: levels (not a regular file)"},
         {".", "Unable to load asset: . (not a regular file)"},
-        {"escape.txt", "Unable to load asset: escape.txt (links outside the assets folder)"},
-        {"relative-escape.txt", "Unable to load asset: relative-escape.txt (links outside the assets folder)"},
-        {"up/secret.txt", "Unable to load asset: up/secret.txt (links outside the assets folder)"},
+        // A link is judged by what it leads to.
+        {"up", "Unable to load asset: up (not a regular file)"},
+        {"device.json", "Unable to load asset: device.json (not a regular file)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.string());
         EXPECT_EQ(failure(c.name), c.expected);
     }
-    // The operating system would read the name only up to the NUL.
-    EXPECT_THROW(cinder::app::loadAssetFrom(assets_, std::string("world1.json\0/x", 13)), AssetLoadExc);
+    // The operating system would read the name only up to the NUL; the message shows it whole.
+    try {
+        cinder::app::loadAssetFrom(assets_, std::string("world1.json\0/x", 14));
+        ADD_FAILURE() << "loaded a name with a NUL byte";
+    } catch (const AssetLoadExc& e) {
+        EXPECT_STREQ(e.what(), "Unable to load asset: world1.json\\0/x (not a plain name inside the assets folder)");
+        EXPECT_EQ(e.assetName(), "world1.json\\0/x");
+    }
 }
 
-TEST_F(LoadAsset, LinksThatStayInsideTheFolderAreFollowed) {
+// A packager may link a bundled file to the system's copy, outside the folder.
+TEST_F(LoadAsset, LinksAreFollowedWhereverTheyLead) {
     fs::create_symlink("levels/two.json", assets_ / "current.json");
-    EXPECT_EQ(cinder::app::loadAssetFrom(assets_, "current.json")->bytes(), "[2]");
+    fs::create_symlink(root_ / "secret.txt", assets_ / "outside.txt");
+    fs::create_symlink("../secret.txt", assets_ / "relative-outside.txt");
+    fs::create_symlink(root_, assets_ / "up");
+    const std::pair<fs::path, std::string> cases[] = {
+        {"current.json", "[2]"}, {"outside.txt", "outside"}, {"relative-outside.txt", "outside"},
+        {"up/secret.txt", "outside"}};
+    for (const auto& [name, bytes] : cases) {
+        const cinder::DataSourceRef data = cinder::app::loadAssetFrom(assets_, name);
+        EXPECT_EQ(data->bytes(), bytes) << name;
+        EXPECT_EQ(data->name(), name.string());
+    }
 
     // The folder itself may be reached through a link.
     fs::create_symlink(assets_, root_ / "linked-assets");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 #include "kit/math.h"
@@ -118,6 +119,30 @@ TEST(Timeline, NegativeDurationCountsAsZero) {
     timeline.stepTo(0.0);
     EXPECT_EQ(value(), 5.0);
     EXPECT_EQ(finished, 1);
+}
+
+TEST(Timeline, ClearDropsEveryTweenUnfinishedWithItsCallback) {
+    Timeline timeline;
+    Anim<double> level(0.0);
+    const auto captured = std::make_shared<int>(0);
+    int finished = 0;
+    timeline.apply(&level, 0.0, 1.0, 1.0f).finishFn([&finished, captured] { ++finished; });
+    timeline.appendTo(&level, 0.5, 1.0f).finishFn([&finished, captured] { ++finished; });
+    timeline.stepTo(0.5);
+    ASSERT_GT(level(), 0.0);
+
+    timeline.clear();
+    EXPECT_EQ(captured.use_count(), 1) << "the finish callbacks are let go of";
+    const double held = level();
+    timeline.stepTo(5.0);
+    EXPECT_EQ(level(), held);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(timeline.getCurrentTime(), 5.0);
+
+    // The timeline runs new tweens as before.
+    timeline.apply(&level, 0.0, 1.0, 1.0f);
+    timeline.stepTo(6.0);
+    EXPECT_EQ(level(), 1.0);
 }
 
 TEST(Timeline, StepIsUsableAfterAFinishCallbackThrows) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,31 @@ TEST_F(DrawTest, AfterAResizeTheOverlayFollowsTheWindowAndTheVersionStays) {
     EXPECT_EQ(texts[2].text, "0.03");
     EXPECT_EQ(texts[2].x, 912.0f);
     EXPECT_EQ(texts[2].y, 624.0f);
+}
+
+// The sky leaves the window's last column unpainted; only a clear keeps exhaust from adding up there.
+TEST(FlightFrame, BeginsWithAClearToBlack) {
+    VornAppProbe probe;
+    probe.setup();
+    probe.tap(kSpace);
+    const std::vector<std::pair<const char*, std::function<void()>>> states = {
+        {"Ready", [] {}},
+        {"Flying", [&] { probe.press(kSpace); }},
+        {"Falling", [&] { probe.setState(VornApp::kFalling); }},
+    };
+    for (const auto& [name, enter] : states) {
+        enter();
+        glrec::reset();
+        probe.frame(1.0 / 60);
+        ASSERT_EQ(probe.stateName(), name);
+        const std::vector<glrec::Call>& calls = glrec::calls();
+        ASSERT_GE(calls.size(), 2u) << name;
+        EXPECT_EQ(calls[0].name, "glClearColor") << name;
+        EXPECT_EQ(calls[0].args, (std::vector<double>{0, 0, 0, 1})) << name;
+        EXPECT_EQ(calls[1].name, "glClear") << name;
+        EXPECT_EQ(calls[1].args, (std::vector<double>{GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT})) << name;
+        EXPECT_EQ(glrec::count("glClear"), 1u) << name;
+    }
 }
 
 TEST_F(DrawTest, TheTitleScreenClearsDrawsTheOverlayAndThreeTexts) {

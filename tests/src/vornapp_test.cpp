@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "support/gl_recorder.h"
@@ -424,19 +427,71 @@ TEST(VornAppSetup, AFontNameOutsideTheAssetsFolderIsRefused) {
     }
 }
 
-// An empty name names no file, so the report must name the settings file and the key instead.
-TEST(VornAppSetup, AnEmptyFontNameIsChargedToItsKey) {
-    AssetCopy assets;
-    assets.write("defaults.json", R"({"fontSize": 16, "fontName": "", "titleTextStartPosition": [1, 2], )" FADES
-                                  ", \"frameRate\": 60}");
-    VornAppProbe probe;
-    try {
-        probe.setup();
-        FAIL() << "set-up succeeded";
-    } catch (const cinder::app::AssetLoadExc& e) {
-        EXPECT_STREQ(e.what(), "Invalid value for node: fontName (an empty file name)");
-        EXPECT_EQ(e.assetName(), "defaults.json");
+// A modder mends defaults.json, not the font file: every font failure names the settings file
+// and the key that chose what failed, and keeps the kit's message.
+TEST(VornAppSetup, FontFailuresNameTheSettingsFileAndTheKey) {
+    struct Case {
+        const char* fontSize;
+        const char* fontName;
+        const char* fontBytes;  // replaces the shipped font file; null keeps it
+        const char* key;
+        const char* messageStart;
+    };
+    const Case cases[] = {
+        {"16", "", nullptr, "fontName", "Unable to load asset:  (not a plain name"},
+        {"16", "/etc/hostname", nullptr, "fontName", "Unable to load asset: /etc/hostname (not a plain name"},
+        {"16", "../DejaVuSans.ttf", nullptr, "fontName", "Unable to load asset: ../DejaVuSans.ttf (not a plain name"},
+        {"16", "missing.ttf", nullptr, "fontName", "Unable to load asset: missing.ttf (no such file)"},
+        {"16", "DejaVuSans.ttf", "{\"not\": \"a font\"}", "fontName", "Unable to load font: DejaVuSans.ttf ("},
+        {"0", "DejaVuSans.ttf", nullptr, "fontSize", "Unable to load font: DejaVuSans.ttf (size 0 pixels is outside 1..1024)"},
+        {"-1", "DejaVuSans.ttf", nullptr, "fontSize", "Unable to load font: DejaVuSans.ttf (size -1 pixels"},
+        {"1025", "DejaVuSans.ttf", nullptr, "fontSize", "Unable to load font: DejaVuSans.ttf (size 1025 pixels"},
+        // The title font, at four times the size, is the one out of range.
+        {"300", "DejaVuSans.ttf", nullptr, "fontSize", "Unable to load font: DejaVuSans.ttf (size 1200 pixels"},
+        // A missing file is found before its size matters.
+        {"0", "missing.ttf", nullptr, "fontName", "Unable to load asset: missing.ttf (no such file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fontSize) + " " + c.fontName);
+        AssetCopy assets;
+        assets.write("defaults.json", std::string(R"({"fontSize": )") + c.fontSize + R"(, "fontName": ")" + c.fontName +
+                                          R"(", "titleTextStartPosition": [1, 2], )" FADES ", \"frameRate\": 60}");
+        if (c.fontBytes) assets.write("DejaVuSans.ttf", c.fontBytes);
+        VornAppProbe probe;
+        try {
+            probe.setup();
+            ADD_FAILURE() << "set-up succeeded";
+        } catch (const cinder::Exception& e) {
+            EXPECT_EQ(e.assetName(), "defaults.json");
+            EXPECT_EQ(e.key(), c.key);
+            EXPECT_EQ(std::string(e.what()).rfind(c.messageStart, 0), 0u) << e.what();
+        }
     }
+}
+
+// The timeline belongs to the kit's base, which outlives the application's members; its tweens
+// point at the animated values and its finish callbacks at the application. A callback's
+// captures, destroyed with its tween, show when the timeline let go: while the object is still
+// a VornApp, that is before its members went, and not only in the base's destructor.
+TEST(VornAppLifetime, TheTimelineLetsGoBeforeTheApplicationsMembersGo) {
+    struct Witness {
+        Witness(const cinder::app::AppBasic* app_, std::string* seen_) : app(app_), seen(seen_) {}
+        Witness(const Witness&) = delete;
+        Witness& operator=(const Witness&) = delete;
+        ~Witness() { *seen = typeid(*app).name(); }
+
+        const cinder::app::AppBasic* app;
+        std::string* seen;
+    };
+    std::string seen;
+    cinder::Anim<double> value(0.0);
+    auto probe = std::make_unique<VornAppProbe>();
+    probe->setup();
+    // The callback holds the only reference to the witness.
+    probe->app->timeline().apply(&value, 0.0, 1.0, 100.0f).finishFn(
+        [witness = std::make_shared<Witness>(probe->app, &seen)] {});
+    probe.reset();
+    EXPECT_EQ(seen, typeid(VornApp).name());
 }
 
 // The title fade and the overlay pulse, through the timeline the kit steps each frame.
