@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ (or $VORN_FUZZ_BUILD_DIR) and runs
-# each for $VORN_FUZZ_SECONDS seconds (default 60), seeded with the shipped JSON files. Fails on
-# any crash, sanitizer report, leak, uncaught exception, hang or memory blow-up; the input that
-# caused it is kept in <build>/artifacts and the fuzzer's log in <build>/logs. The corpus grows
-# in <build>/corpus, so the source tree stays clean and a rerun starts where the last one ended.
+# Builds the libFuzzer targets with clang-14 (the version of the libFuzzer runtime that
+# install-deps.sh installs) into build-fuzz/ (or $VORN_FUZZ_BUILD_DIR) and runs each for
+# $VORN_FUZZ_SECONDS seconds (default 60), seeded with the shipped JSON files. Fails on any
+# crash, sanitizer report, leak, uncaught exception, hang or memory blow-up; the input that caused
+# it is kept in <build>/artifacts and the fuzzer's log in <build>/logs. The corpus grows in
+# <build>/corpus, so the source tree stays clean and a rerun starts where the last one ended.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VORN_FUZZ_BUILD_DIR:-$root/build-fuzz}
@@ -12,7 +13,7 @@ targets=(json_tree_fuzz world_fuzz ship_fuzz engine_fuzz defaults_fuzz)
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF \
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF \
   -DVORN_WERROR=$werror >/dev/null
 cmake --build "$build" --target fuzz_targets -j "$(nproc)"
 

@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core
   python3 xvfb xauth xdotool x11-utils x11-apps imagemagick
-  clang libclang-rt-14-dev valgrind time
+  # The fuzz build names clang-14 itself: the compiler that matches the libFuzzer runtime.
+  clang-14 libclang-rt-14-dev valgrind time
   libxdamage1 procps
 )
 
