@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libjsoncpp-dev libboost-dev libboost-filesystem-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core
-  python3 xvfb xauth xdotool x11-utils x11-apps imagemagick
+  python3 xvfb xauth xdotool x11-utils imagemagick
   # The fuzz build names clang-14 itself: the compiler that matches the libFuzzer runtime.
   clang-14 libclang-rt-14-dev valgrind time
   libxdamage1 procps
