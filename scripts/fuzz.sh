@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ (or $VORN_FUZZ_BUILD_DIR) and runs
-# each for $VORN_FUZZ_SECONDS seconds (default 60), seeded with the shipped JSON files. Fails on
+# Builds the libFuzzer targets with clang-14 (the version of the libFuzzer runtime that
+# install-deps.sh installs) into build-fuzz/ (or $VORN_FUZZ_BUILD_DIR) and runs them side by
+# side, each for $VORN_FUZZ_SECONDS seconds (default 60), starting from its corpus kept in
+# fuzz/corpus/<target> and the shipped JSON files. `fuzz.sh build` only builds them. Fails on
 # any crash, sanitizer report, leak, uncaught exception, hang or memory blow-up; the input that
-# caused it is kept in <build>/artifacts and the fuzzer's log in <build>/logs. The corpus grows
-# in <build>/corpus, so the source tree stays clean and a rerun starts where the last one ended.
+# caused it is kept in <build>/artifacts and the fuzzer's log in <build>/logs. New inputs go to
+# <build>/corpus, so the source tree stays clean and a rerun starts where the last one ended.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VORN_FUZZ_BUILD_DIR:-$root/build-fuzz}
@@ -12,9 +14,10 @@ targets=(json_tree_fuzz world_fuzz ship_fuzz engine_fuzz defaults_fuzz)
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF \
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF \
   -DVORN_WERROR=$werror >/dev/null
 cmake --build "$build" --target fuzz_targets -j "$(nproc)"
+[ "${1:-}" = "build" ] && exit 0
 
 seeds=$build/seeds
 rm -rf "$seeds"
@@ -22,23 +25,28 @@ mkdir -p "$seeds" "$build/artifacts" "$build/logs"
 cp "$root"/assets/*.json "$seeds"/
 
 export UBSAN_OPTIONS=print_stacktrace=1
-failed=()
+echo "fuzzing ${targets[*]} side by side for ${seconds} s"
+pids=()
 for target in "${targets[@]}"; do
-  corpus=$build/corpus/$target
+  mkdir -p "$build/corpus/$target"
+  "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -dict="$root/fuzz/json.dict" -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
+    "$build/corpus/$target" "$root/fuzz/corpus/$target" "$seeds" >"$build/logs/$target.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=()
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
   log=$build/logs/$target.log
-  mkdir -p "$corpus"
-  echo "fuzzing $target for ${seconds} s"
-  if ! "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -dict="$root/fuzz/json.dict" -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
-      "$corpus" "$seeds" >"$log" 2>&1; then
+  if ! wait "${pids[$i]}"; then
     echo "FAILED: $target (log: $log)"
     tail -n 60 "$log"
     failed+=("$target")
     continue
   fi
   # The last status line: executions so far, then the coverage reached.
-  status=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
-  echo "  ${status}"
+  echo "  $target: $(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)"
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

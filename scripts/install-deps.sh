@@ -9,14 +9,17 @@ packages=(
   libfreetype-dev libjsoncpp-dev libboost-dev libboost-filesystem-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core
-  python3 xvfb xauth xdotool x11-utils x11-apps imagemagick
-  clang libclang-rt-14-dev valgrind time
+  python3 xvfb xauth xdotool x11-utils imagemagick
+  # The fuzz build names clang-14 itself: the compiler that matches the libFuzzer runtime.
+  clang-14 libclang-rt-14-dev valgrind time
   libxdamage1 procps
 )
 
+# One query for the whole list: play.sh runs this before every start.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ $'\n'$installed$'\n' == *$'\n'"$p install ok installed"$'\n'* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

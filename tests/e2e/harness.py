@@ -4,7 +4,8 @@ GameTestCase gives each test its own X server, launches $VORN_BIN_DIR/vornapp (o
 beside an assets folder the test may break), finds its window, sends keys, reads the window's
 size, takes screenshots into $VORN_ARTIFACTS, and kills the game and the server at the end.
 It can also grab the window as the X server shows it and read its pixels (Picture).
-Python standard library only; the X tools are Xvfb, xdotool, xwininfo, xwd and ImageMagick's import.
+Python standard library only; the X tools are Xvfb, xdotool, xwininfo, and ImageMagick, which
+takes every picture of the screen.
 """
 
 import ctypes
@@ -13,12 +14,10 @@ import errno
 import os
 import select
 import shutil
-import struct
 import subprocess
 import tempfile
 import time
 import unittest
-import zlib
 
 TITLE = "VornApp"
 
@@ -222,9 +221,18 @@ class GameTestCase(unittest.TestCase):
         """Saves the whole X screen as PNG under $VORN_ARTIFACTS (else the test's temporary
         folder, which is removed); returns the file's path."""
         path = self.artifact_path(label)
-        status, _ = self.x_tool("import", "-window", "root", path)
-        self.assertEqual(status, 0, "screenshot failed")
+        self.capture(path)
         return path
+
+    def capture(self, path, crop=None):
+        """Takes the X screen, or the part of it given by ImageMagick's `-crop` geometry, as
+        PNG into `path`; returns its pixels, 8-bit RGB, rows from the top."""
+        crop_options = ["-crop", crop, "+repage"] if crop else []
+        env = dict(os.environ, DISPLAY=self.x.display)
+        done = subprocess.run(["convert", "x:root", *crop_options, "-write", f"png:{path}", "-depth", "8", "rgb:-"],
+                              env=env, capture_output=True, timeout=30)
+        self.assertEqual(done.returncode, 0, f"the screen could not be captured: {done.stderr!r}")
+        return done.stdout
 
     def artifact_path(self, label):
         """Where a picture named `label` of this test is kept: $VORN_ARTIFACTS, else the test's
@@ -246,12 +254,9 @@ class GameTestCase(unittest.TestCase):
         from OpenGL, so multisampled edges show as a person sees them. The picture's `taken`
         is the monotonic time by which it had been taken."""
         x, y, width, height = self.window_rect(window)
-        env = dict(os.environ, DISPLAY=self.x.display)
-        done = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True, timeout=30)
-        self.assertEqual(done.returncode, 0, f"xwd failed: {done.stderr!r}")
-        picture = picture_from_xwd(done.stdout).crop(x, y, width, height)
+        rgb = self.capture(self.artifact_path(label), f"{width}x{height}+{x}+{y}")
+        picture = Picture(width, height, rgb)
         picture.taken = time.monotonic()
-        picture.save_png(self.artifact_path(label))
         return picture
 
     def wait_for_picture(self, window, label, holds, what, timeout):
@@ -283,56 +288,6 @@ class Picture:
     def pixel(self, x, y):
         i = 3 * (y * self.width + x)
         return tuple(self.rgb[i:i + 3])
-
-    def crop(self, x, y, width, height):
-        rows = (self.rgb[3 * ((y + row) * self.width + x):3 * ((y + row) * self.width + x + width)]
-                for row in range(height))
-        return Picture(width, height, b"".join(rows))
-
-    def save_png(self, path):
-        # Filter type 0 (none) on every row: the simplest PNG a viewer opens.
-        stride = 3 * self.width
-        raw = b"".join(b"\0" + self.rgb[row * stride:(row + 1) * stride] for row in range(self.height))
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" + _png_chunk(b"IHDR", header) +
-                    _png_chunk(b"IDAT", zlib.compress(raw, 1)) + _png_chunk(b"IEND", b""))
-
-
-def _png_chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-
-
-def picture_from_xwd(data):
-    """Reads xwd's dump of a screen of 24 or 32 bits a pixel. With windows of several visuals
-    on the screen, xwd may write a DirectColor dump of 24 bits a pixel, with rows longer than
-    their pixels; its colour map is then applied."""
-    (header_size, _, pixmap_format, _, width, height, _, byte_order, _, _, _, bits_per_pixel, bytes_per_line,
-     visual_class, red_mask, green_mask, blue_mask, _, _, colour_count) = struct.unpack(">20I", data[:80])
-    pixel_bytes = bits_per_pixel // 8
-    if pixmap_format != 2 or pixel_bytes not in (3, 4) or bytes_per_line < pixel_bytes * width:
-        raise RuntimeError(f"xwd dump of format {pixmap_format}, {bits_per_pixel} bits a pixel, is not read here")
-    # The header is followed by the window's name, then 12 bytes for each colour-map entry:
-    # the pixel value, then 16-bit red, green and blue.
-    colour_map = [struct.unpack(">I3H", data[header_size + 12 * i:header_size + 12 * i + 10])
-                  for i in range(colour_count)]
-    start = header_size + 12 * colour_count
-    pixels = data[start:start + bytes_per_line * height]
-    if bytes_per_line != pixel_bytes * width:  # drop the padding at the end of each row
-        pixels = b"".join(pixels[row * bytes_per_line:row * bytes_per_line + pixel_bytes * width]
-                          for row in range(height))
-    rgb = bytearray(3 * width * height)
-    for channel, mask in enumerate((red_mask, green_mask, blue_mask)):
-        shift = (mask & -mask).bit_length() - 1
-        byte = shift // 8 if byte_order == 0 else pixel_bytes - 1 - shift // 8
-        values = pixels[byte::pixel_bytes]
-        if visual_class == 5:
-            table = bytearray(range(256))
-            for entry in colour_map:
-                table[(entry[0] & mask) >> shift] = entry[1 + channel] >> 8
-            values = values.translate(table)
-        rgb[channel::3] = values
-    return Picture(width, height, rgb)
 
 
 # A ClientMessage of format 32, laid out as Xlib's XClientMessageEvent inside the XEvent union.

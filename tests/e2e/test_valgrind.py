@@ -96,13 +96,10 @@ class MemcheckTest(GameTestCase):
     def wait_to_see(self, window, label, holds):
         """Captures the window until holds(View) is true, and returns that View. The last capture
         stays as the artifact `label`, like a screenshot."""
-        folder = os.environ.get("VORN_ARTIFACTS") or self.tmp
-        os.makedirs(folder, exist_ok=True)
-        path = os.path.join(folder, f"{self.id()}.{label}.png")
+        path = self.artifact_path(label)
         deadline = time.monotonic() + STEP_SECONDS
         while True:
-            status, _ = self.x_tool("import", "-window", str(window), path)
-            self.assertEqual(status, 0, "the window could not be captured")
+            self.grab(window, label)
             view = View(path)
             if holds(view):
                 return view
