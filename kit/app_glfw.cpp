@@ -8,12 +8,12 @@
 #include <cassert>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "kit/app.h"
 #include "kit/exception.h"
+#include "kit/frame_pacer.h"
 
 namespace cinder::app {
 namespace {
@@ -133,25 +133,10 @@ void deliverEvents(PendingEvents& events, AppDriver& driver) {
     events.keys.clear();
 }
 
-// The OS may wake a sleeper a millisecond or two late; sleeping short of the deadline and
-// spinning the rest keeps frames evenly spaced.
-void waitUntil(Clock::time_point deadline) {
-    constexpr auto kSpin = std::chrono::milliseconds(2);
-    std::this_thread::sleep_until(deadline - kSpin);
-    while (Clock::now() < deadline) std::this_thread::yield();
-}
-
-// Deadlines are absolute, so a frame that ends early or late does not shift the ones after
-// it; after a stall the next deadline is now, rather than a burst of frames to catch up.
-Clock::time_point nextDeadline(Clock::time_point deadline, Clock::duration period) {
-    return std::max(deadline + period, Clock::now());
-}
-
 void runFrames(AppDriver& driver, const Window& window, float frameRate) {
-    assert(frameRate > 0.0f);
     GLFWwindow* handle = window.handle();
     glfwMakeContextCurrent(handle);
-    // Frames are paced by the deadlines below alone; a swap that also waited for the display
+    // Frames are paced by the pacer below alone; a swap that also waited for the display
     // would halve the rate whenever the two drifted apart.
     glfwSwapInterval(0);
     if (window.samples() > 0) glEnable(GL_MULTISAMPLE);
@@ -165,13 +150,11 @@ void runFrames(AppDriver& driver, const Window& window, float frameRate) {
     takeWindowSize(driver, size);
 
     driver.setup();
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRate));
-    Clock::time_point deadline = Clock::now();
+    FramePacer pacer(frameRate);
     while (!glfwWindowShouldClose(handle) && !driver.quitRequested()) {
         driver.frame();
         glfwSwapBuffers(handle);
-        deadline = nextDeadline(deadline, period);
-        waitUntil(deadline);
+        pacer.waitForNextFrame();
         glfwPollEvents();
         deliverEvents(events, driver);
     }
