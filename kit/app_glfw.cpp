@@ -2,7 +2,6 @@
 // hands key and size events to the app between frames, and tears the window and GLFW down
 // on every way out, exceptions included.
 #include <GLFW/glfw3.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cassert>
@@ -10,6 +9,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+// The standard headers above define __GLIBC__ where glibc is the C library.
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "kit/app.h"
 #include "kit/exception.h"
@@ -165,12 +168,14 @@ void runFrames(AppDriver& driver, const Window& window, float frameRate) {
 void AppBasic::executeLauncher(AppBasic* app, RendererRef renderer, const char* title) {
     assert(app && renderer && title);
     std::unique_ptr<AppBasic> owned(app);
+#ifdef __GLIBC__
     // Mesa's software renderer allocates a 64 KiB block for each draw call and frees them
-    // all at each buffer swap; by default the C library then hands the top of the heap back to
-    // the kernel, and the next frame faults every page in again. Keeping up to this much free
-    // heap makes the blocks reusable from frame to frame.
+    // all at each buffer swap; by default glibc then hands the top of the heap back to the
+    // kernel, and the next frame faults every page in again. Keeping up to this much free
+    // heap makes the blocks reusable from frame to frame. mallopt is glibc's own.
     constexpr int kRetainedFreeHeap = 64 << 20;  // bytes
     mallopt(M_TRIM_THRESHOLD, kRetainedFreeHeap);
+#endif
     const Clock::time_point start = Clock::now();
     AppDriver driver(*app, [start] { return std::chrono::duration<double>(Clock::now() - start).count(); });
 
