@@ -96,8 +96,8 @@ void drawGridAndGround() {
     for (int line = 0; line <= 20; ++line) {
         const float grey = line % 4 == 0 && line > 0 ? 0.05f : 0.025f;
         glColor3f(grey, grey, grey);
-        glVertex2f(0, 32.0f * line);
-        glVertex2f(kWidth - 1, 32.0f * line);
+        glVertex2f(0, 32.0f * static_cast<float>(line));
+        glVertex2f(kWidth - 1, 32.0f * static_cast<float>(line));
     }
     glColor3f(0.65f, 0.35f, 0.2f);
     for (float row : {614.0f, 615.0f}) {

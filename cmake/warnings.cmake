@@ -2,8 +2,11 @@
 option(VORN_WERROR "Treat warnings as errors" OFF)
 option(VORN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
+# Every narrowing is written out. -Wconversion as GCC has it for C++: clang's also reports each
+# change of signedness, which is left out.
 function(vorn_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                         $<$<CXX_COMPILER_ID:Clang>:-Wno-sign-conversion>)
   if(VORN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -2,18 +2,21 @@
 // hands key and size events to the app between frames, and tears the window and GLFW down
 // on every way out, exceptions included.
 #include <GLFW/glfw3.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+// The standard headers above define __GLIBC__ where glibc is the C library.
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "kit/app.h"
 #include "kit/exception.h"
+#include "kit/frame_pacer.h"
 
 namespace cinder::app {
 namespace {
@@ -133,25 +136,10 @@ void deliverEvents(PendingEvents& events, AppDriver& driver) {
     events.keys.clear();
 }
 
-// The OS may wake a sleeper a millisecond or two late; sleeping short of the deadline and
-// spinning the rest keeps frames evenly spaced.
-void waitUntil(Clock::time_point deadline) {
-    constexpr auto kSpin = std::chrono::milliseconds(2);
-    std::this_thread::sleep_until(deadline - kSpin);
-    while (Clock::now() < deadline) std::this_thread::yield();
-}
-
-// Deadlines are absolute, so a frame that ends early or late does not shift the ones after
-// it; after a stall the next deadline is now, rather than a burst of frames to catch up.
-Clock::time_point nextDeadline(Clock::time_point deadline, Clock::duration period) {
-    return std::max(deadline + period, Clock::now());
-}
-
 void runFrames(AppDriver& driver, const Window& window, float frameRate) {
-    assert(frameRate > 0.0f);
     GLFWwindow* handle = window.handle();
     glfwMakeContextCurrent(handle);
-    // Frames are paced by the deadlines below alone; a swap that also waited for the display
+    // Frames are paced by the pacer below alone; a swap that also waited for the display
     // would halve the rate whenever the two drifted apart.
     glfwSwapInterval(0);
     if (window.samples() > 0) glEnable(GL_MULTISAMPLE);
@@ -165,13 +153,11 @@ void runFrames(AppDriver& driver, const Window& window, float frameRate) {
     takeWindowSize(driver, size);
 
     driver.setup();
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRate));
-    Clock::time_point deadline = Clock::now();
+    FramePacer pacer(frameRate);
     while (!glfwWindowShouldClose(handle) && !driver.quitRequested()) {
         driver.frame();
         glfwSwapBuffers(handle);
-        deadline = nextDeadline(deadline, period);
-        waitUntil(deadline);
+        pacer.waitForNextFrame();
         glfwPollEvents();
         deliverEvents(events, driver);
     }
@@ -182,12 +168,14 @@ void runFrames(AppDriver& driver, const Window& window, float frameRate) {
 void AppBasic::executeLauncher(AppBasic* app, RendererRef renderer, const char* title) {
     assert(app && renderer && title);
     std::unique_ptr<AppBasic> owned(app);
+#ifdef __GLIBC__
     // Mesa's software renderer allocates a 64 KiB block for each draw call and frees them
-    // all at each buffer swap; by default the C library then hands the top of the heap back to
-    // the kernel, and the next frame faults every page in again. Keeping up to this much free
-    // heap makes the blocks reusable from frame to frame.
+    // all at each buffer swap; by default glibc then hands the top of the heap back to the
+    // kernel, and the next frame faults every page in again. Keeping up to this much free
+    // heap makes the blocks reusable from frame to frame. mallopt is glibc's own.
     constexpr int kRetainedFreeHeap = 64 << 20;  // bytes
     mallopt(M_TRIM_THRESHOLD, kRetainedFreeHeap);
+#endif
     const Clock::time_point start = Clock::now();
     AppDriver driver(*app, [start] { return std::chrono::duration<double>(Clock::now() - start).count(); });
 

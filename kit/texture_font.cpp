@@ -174,10 +174,10 @@ TextureFont::Atlas::Atlas(const std::vector<std::pair<char32_t, GlyphBitmap>>& r
                  bitmap.top,
                  bitmap.width,
                  bitmap.height,
-                 static_cast<float>(spot.x) / pageSize.x,
-                 static_cast<float>(spot.y) / pageSize.y,
-                 static_cast<float>(spot.x + bitmap.width) / pageSize.x,
-                 static_cast<float>(spot.y + bitmap.height) / pageSize.y,
+                 static_cast<float>(spot.x) / static_cast<float>(pageSize.x),
+                 static_cast<float>(spot.y) / static_cast<float>(pageSize.y),
+                 static_cast<float>(spot.x + bitmap.width) / static_cast<float>(pageSize.x),
+                 static_cast<float>(spot.y + bitmap.height) / static_cast<float>(pageSize.y),
                  bitmap.advance};
     }
 
@@ -226,10 +226,10 @@ void TextureFont::drawString(const std::string& text, const Vec2f& baseline, con
                 glBegin(GL_QUADS);
                 batchTexture = texture;
             }
-            const float x0 = place(penX + g.left * scale);
-            const float y0 = place(baseline.y - g.top * scale);
-            const float x1 = x0 + g.width * scale;
-            const float y1 = y0 + g.height * scale;
+            const float x0 = place(penX + static_cast<float>(g.left) * scale);
+            const float y0 = place(baseline.y - static_cast<float>(g.top) * scale);
+            const float x1 = x0 + static_cast<float>(g.width) * scale;
+            const float y1 = y0 + static_cast<float>(g.height) * scale;
             glTexCoord2f(g.s0, g.t0);
             glVertex2f(x0, y0);
             glTexCoord2f(g.s1, g.t0);

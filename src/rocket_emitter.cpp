@@ -31,19 +31,17 @@ void RocketEmitter::stir(Particle& particle) const {
                                     static_cast<float>(particle.position.y) * 0.01f, noiseTime * 0.01f);
     const cinder::Vec3f derivative = noiseGenerator.dfBm(samplePoint);
     particle.noise = derivative.z;
-    particle.velocity += noisePush(derivative, static_cast<float>(strength));
+    particle.velocity += noisePush(derivative, strength);
     particle.velocity *= 1 - damping;
 }
 
-cinder::Vec2d noisePush(const cinder::Vec3f& derivative, float strength) {
+cinder::Vec2d noisePush(const cinder::Vec3f& derivative, double strength) {
     const float lengthSquared = derivative.x * derivative.x + derivative.y * derivative.y;
     if (lengthSquared == 0.0f) return {0, 0};
     const float inverseLength = 1.0f / std::sqrt(lengthSquared);
-    // Single-precision products: the double product of two floats is exact, so rounding it to
-    // single precision gives the same value.
-    const float pushX = derivative.x * inverseLength * strength;
-    const float pushY = derivative.y * inverseLength * strength;
-    return {pushX, pushY};
+    const float directionX = derivative.x * inverseLength;
+    const float directionY = derivative.y * inverseLength;
+    return {static_cast<float>(directionX * strength), static_cast<float>(directionY * strength)};
 }
 
 void RocketEmitter::emit(double x, double y, double width, double height) {

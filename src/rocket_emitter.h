@@ -26,13 +26,13 @@ protected:
     World* world;  // not owned
     cinder::PerlinNoise noiseGenerator;
     float noiseTime = 0;    // the noise field's third coordinate before scaling; +10 per update
-    double strength = 4.0;  // length of each noise push, world units per update; a float value
+    double strength = 4.0;  // length of each noise push, world units per update
 
 private:
     void stir(Particle& particle) const;
 };
 
 // The push of one noise derivative: its (x, y) direction, normalised in single precision and
-// scaled to `strength`, each component rounded to single precision. A direction of no length
-// (x² + y² is 0 in single precision) gives no push instead of NaN.
-cinder::Vec2d noisePush(const cinder::Vec3f& derivative, float strength);
+// scaled to `strength` in double, each component rounded to single precision. A direction of
+// no length (x² + y² is 0 in single precision) gives no push instead of NaN.
+cinder::Vec2d noisePush(const cinder::Vec3f& derivative, double strength);

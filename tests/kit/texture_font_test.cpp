@@ -123,10 +123,10 @@ TEST_F(TextureFontTest, DrawsOneSnappedQuadPerVisibleGlyph) {
         const cinder::GlyphBitmap glyph = font.renderGlyph(c);
         if (glyph.width > 0) {
             const Quad& quad = quads[q++];
-            EXPECT_EQ(quad.x0, std::round(pen + glyph.left));
-            EXPECT_EQ(quad.y0, 201.0f - glyph.top);
-            EXPECT_EQ(quad.x1, quad.x0 + glyph.width);
-            EXPECT_EQ(quad.y1, quad.y0 + glyph.height);
+            EXPECT_EQ(quad.x0, std::round(pen + static_cast<float>(glyph.left)));
+            EXPECT_EQ(quad.y0, 201.0f - static_cast<float>(glyph.top));
+            EXPECT_EQ(quad.x1, quad.x0 + static_cast<float>(glyph.width));
+            EXPECT_EQ(quad.y1, quad.y0 + static_cast<float>(glyph.height));
             // One texel per pixel.
             const auto [width, height] = sizes.at(quad.texture);
             EXPECT_FLOAT_EQ((quad.s1 - quad.s0) * float(width), float(glyph.width));

@@ -142,11 +142,12 @@ TEST(NoisePush, IsTheDirectionScaledToTheStrength) {
     }
 }
 
-// Each component is rounded to single precision on its way: 0.1 arrives as 0.100000001490116.
+// Each component is rounded to single precision on its way: 0.1 arrives as 0.100000001490116,
+// also where the compiler would vectorise the two round trips away (cmake/compiler_checks.cmake).
 TEST(NoisePush, ComponentsPassThroughSinglePrecision) {
     const double tenth = static_cast<float>(0.1);
-    EXPECT_EQ(noisePush({0.5f, 0, 0}, 0.1f), Vec2d(tenth, 0));
-    EXPECT_EQ(noisePush({0, -2, 0}, 0.1f), Vec2d(0, -tenth));
+    EXPECT_EQ(noisePush({0.5f, 0, 0}, 0.1), Vec2d(tenth, 0));
+    EXPECT_EQ(noisePush({0, -2, 0}, 0.1), Vec2d(0, -tenth));
 }
 
 TEST_F(RocketEmitterTest, SpawnDrawsLifeThenHeightThenOffsetInTheBox) {

@@ -310,8 +310,8 @@ TEST_F(WorldDraw, GridDividesTheHeightInTwentiethsWithEveryFourthLineBrighter) {
         const glrec::Vertex& right = grid[2 * k + 1];
         EXPECT_EQ(left.x, 0.0f);
         EXPECT_EQ(right.x, 959.0f);
-        EXPECT_EQ(left.y, 32.0f * k);
-        EXPECT_EQ(right.y, 32.0f * k);
+        EXPECT_EQ(left.y, 32.0f * static_cast<float>(k));
+        EXPECT_EQ(right.y, 32.0f * static_cast<float>(k));
         const float grey = (k > 0 && k % 4 == 0) ? 0.05f : 0.025f;
         expectColour(left.color, grey, grey, grey);
         expectColour(right.color, grey, grey, grey);
