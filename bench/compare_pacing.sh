@@ -37,45 +37,8 @@ for build in "$@"; do
   programs+=("$(cd "$(dirname "$program")" && pwd)/vornapp")
 done
 
-work=$(mktemp -d /tmp/vorn-pacing-XXXXXX)
-ticks_per_second=$(getconf CLK_TCK)
-started=()  # every process this script started, ended by id on the way out
-
-cleanup() {
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-now() { echo "$EPOCHREALTIME"; }
-micros() { echo "${EPOCHREALTIME/./}"; }
-
-# An Xvfb on the first free display; sets display and xvfb_pid.
-start_x() {
-  local file=$work/$1.display
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  started+=("$xvfb_pid")
-  for _ in $(seq 100); do
-    [ -s "$file" ] && break
-    sleep 0.1
-  done
-  [ -s "$file" ] || { echo "Xvfb did not start" >&2; exit 1; }
-  display=:$(tr -d '\n' <"$file")
-}
-
-# Starts frame_watch.py on $display and waits until it listens; sets watch_pid.
-start_watch() {
-  python3 "$here/frame_watch.py" watch "$display" "$work/$1.frames" >"$work/$1.watch" &
-  watch_pid=$!
-  started+=("$watch_pid")
-  for _ in $(seq 100); do
-    grep -q ready "$work/$1.watch" 2>/dev/null && return
-    sleep 0.1
-  done
-  echo "frame_watch.py did not start" >&2
-  exit 1
-}
+work_prefix=vorn-pacing
+source "$here/xvfb_session.sh"
 
 # Launches the game on $display and waits for its window; sets pid and window.
 launch() {

@@ -318,8 +318,9 @@ TEST_F(WorldDraw, GridDividesTheHeightInTwentiethsWithEveryFourthLineBrighter) {
     }
 }
 
+// The twentieth of 1e-323 underflows to 0: stepping down by it would never end, so no grid.
 TEST_F(WorldDraw, GridLineCountDependsOnTheRepeatedSubtraction) {
-    const std::pair<std::string, std::size_t> cases[] = {{"1000", 21}, {"1", 20}, {"3", 21}};
+    const std::pair<std::string, std::size_t> cases[] = {{"1000", 21}, {"1", 20}, {"3", 21}, {"1e-323", 0}};
     for (const auto& [height, lines] : cases) {
         SCOPED_TRACE(height);
         glrec::reset();
@@ -353,17 +354,6 @@ TEST_F(WorldDraw, GridRowsAccumulateInDoubleWithoutSnapping) {
             EXPECT_EQ(grid[2 * k + 1].y, static_cast<float>(row)) << k;
         }
     }
-}
-
-// The twentieth of this height underflows to 0: stepping down by it would never end.
-TEST_F(WorldDraw, AHeightTooSmallToDivideDrawsNoGrid) {
-    WorldFile file;
-    file.height = "1e-323";
-    file.groundHeight = "0";
-    file.skyBand1 = "0";
-    file.skyBand2 = "0";
-    drawWorld(file, {960, 640});
-    EXPECT_EQ(lineVertices().size(), 4u) << "only the ground";
 }
 
 TEST_F(WorldDraw, GroundIsTwoLinesOnTheGroundRowAndTheOneBelow) {
