@@ -20,7 +20,7 @@ function(vorn_keep_float_round_trips)
     }
   ]=] VORN_FLOAT_ROUND_TRIPS_KEPT_${config})
   if(NOT VORN_FLOAT_ROUND_TRIPS_KEPT_${config})
-    message(STATUS "The compiler drops float round trips that it vectorises: building with -fno-tree-slp-vectorize")
+    message(NOTICE "The compiler drops float round trips that it vectorises: building with -fno-tree-slp-vectorize")
     add_compile_options(-fno-tree-slp-vectorize)
   endif()
 endfunction()

@@ -186,8 +186,9 @@ void VornApp::draw() {
         return;
     }
     // The sky need not reach the window's last column (959 of 960 for the shipped world), and
-    // exhaust added up there over the frames would stay until the title screen.
-    cinder::gl::clear(ColorA(0, 0, 0, 1), true);
+    // exhaust added up there over the frames would stay until the title screen. Colour only:
+    // nothing here draws with depth, and a software renderer spends half a core clearing it.
+    cinder::gl::clear(ColorA(0, 0, 0, 1), false);
     world->draw();
     ship->draw();
     drawHud();

@@ -301,7 +301,7 @@ TEST(FlightFrame, BeginsWithAClearToBlack) {
         EXPECT_EQ(calls[0].name, "glClearColor") << name;
         EXPECT_EQ(calls[0].args, (std::vector<double>{0, 0, 0, 1})) << name;
         EXPECT_EQ(calls[1].name, "glClear") << name;
-        EXPECT_EQ(calls[1].args, (std::vector<double>{GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT})) << name;
+        EXPECT_EQ(calls[1].args, (std::vector<double>{GL_COLOR_BUFFER_BIT})) << name;
         EXPECT_EQ(glrec::count("glClear"), 1u) << name;
     }
 }
