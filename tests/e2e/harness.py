@@ -211,7 +211,9 @@ class GameTestCase(unittest.TestCase):
     def press(self, window, key):
         """A key down and up, as a person taps it. Keys are X key names: Escape, BackSpace, space."""
         self.key_down(window, key)
-        self.key_up(window, key)
+        # The focus stays where key_down put it; focusing again would wait on a window that a
+        # key such as Escape may already have closed.
+        self.x_tool("xdotool", "keyup", key)
 
     def close_window(self, window):
         """Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)."""
