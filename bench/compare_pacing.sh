@@ -56,28 +56,6 @@ cpu_ticks() { awk '{ printf "%d ", $14 + $15 }' "/proc/$pid/stat" "/proc/$pid/ta
 # One line per mark: run, span, start or end, realtime seconds, processor ticks so far.
 mark() { echo "$1 $2 $3 $(now) $(cpu_ticks)" >>"$work/marks"; }
 
-keys() { DISPLAY=$display xdotool windowfocus --sync "$window" "$@"; }
-
-# The tank empties after 5 s of thrust, so the flight restarts every 4.5 s (Backspace to the
-# title, a key to Ready, a key held to fly); the exhaust refills within a second of each.
-fly() {
-  local run=$1 restarted end
-  keys keydown space
-  restarted=$(micros)
-  sleep 1
-  mark "$run" flying start
-  end=$(($(micros) + seconds * 1000000))
-  while (($(micros) < end)); do
-    sleep 0.1
-    if (($(micros) - restarted >= 4500000)); then
-      keys keyup space key BackSpace key space keydown space
-      restarted=$(micros)
-    fi
-  done
-  mark "$run" flying end
-  keys keyup space
-}
-
 measure() {
   local run=$1 program=$2
   start_x "$run"
@@ -91,11 +69,7 @@ measure() {
   mark "$run" ready end
   fly "$run"
   keys key Escape
-  wait "$pid" || true
-  kill "$watch_pid" 2>/dev/null || true
-  wait "$watch_pid" || true
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
+  end_session "$pid"
 }
 
 # Appends to rows: name, round, span, processor share of a core in % (whole game, main thread),

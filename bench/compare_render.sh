@@ -49,16 +49,6 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 # One line per mark: span name, start or end, realtime seconds, processor ticks so far.
 mark() { echo "$1 $2 $(now) $(cpu_ticks)" >>"$work/marks"; }
 
-keys() { DISPLAY=$display xdotool windowfocus --sync "$window" "$@"; }
-
-finish() {
-  wait "$time_pid" || true
-  kill "$watch_pid" 2>/dev/null || true
-  wait "$watch_pid" || true
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-}
-
 measure_standin() {
   start_x standin
   start_watch standin
@@ -69,27 +59,7 @@ measure_standin() {
   sleep "$seconds"
   mark standin end
   keys key Escape
-  finish
-}
-
-# The tank empties after 5 s of thrust, so the flight restarts every 4.5 s (Backspace to the
-# title, a key to Ready, a key held to fly); the exhaust refills within a second of each.
-fly() {
-  local restarted end
-  keys keydown space
-  restarted=$(micros)
-  sleep 1
-  mark flying start
-  end=$(($(micros) + seconds * 1000000))
-  while (($(micros) < end)); do
-    sleep 0.1
-    if (($(micros) - restarted >= 4500000)); then
-      keys keyup space key BackSpace key space keydown space
-      restarted=$(micros)
-    fi
-  done
-  mark flying end
-  keys keyup space
+  end_session "$time_pid"
 }
 
 measure_game() {
@@ -104,7 +74,7 @@ measure_game() {
   mark ready end
   fly
   keys key Escape
-  finish
+  end_session "$time_pid"
 }
 
 # Prints one table row for a span: processor time and frame intervals inside it, and keeps

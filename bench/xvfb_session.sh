@@ -1,6 +1,8 @@
 # Shared by the measuring scripts in bench/ (sourced, not run): a scratch folder, one Xvfb per
-# measured program, frame_watch.py on it, and every process started ended on the way out.
-# Needs $here (the bench folder) and $work_prefix (the scratch folder's name) set first.
+# measured program, frame_watch.py on it, keys to the game and a measured flight, and every
+# process started ended on the way out.
+# Needs $here (the bench folder) and $work_prefix (the scratch folder's name) set first, and
+# for fly, the script's own mark and $seconds.
 
 work=$(mktemp -d "/tmp/$work_prefix-XXXXXX")
 ticks_per_second=$(getconf CLK_TCK)
@@ -40,4 +42,37 @@ start_watch() {
   done
   echo "frame_watch.py did not start" >&2
   exit 1
+}
+
+# Waits for the measured program (its process id given), then ends frame_watch.py and the Xvfb.
+end_session() {
+  wait "$1" || true
+  kill "$watch_pid" 2>/dev/null || true
+  wait "$watch_pid" || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+}
+
+keys() { DISPLAY=$display xdotool windowfocus --sync "$window" "$@"; }
+
+# The tank empties after 5 s of thrust, so the flight restarts every 4.5 s (Backspace to the
+# title, a key to Ready, a key held to fly); the exhaust refills within a second of each. The
+# flight is measured for $seconds; its arguments go before the span in each call of the
+# script's own mark.
+fly() {
+  local restarted end
+  keys keydown space
+  restarted=$(micros)
+  sleep 1
+  mark "$@" flying start
+  end=$(($(micros) + seconds * 1000000))
+  while (($(micros) < end)); do
+    sleep 0.1
+    if (($(micros) - restarted >= 4500000)); then
+      keys keyup space key BackSpace key space keydown space
+      restarted=$(micros)
+    fi
+  done
+  mark "$@" flying end
+  keys keyup space
 }
