@@ -31,7 +31,9 @@ std::string printable(const fs::path& name) {
 }
 
 [[noreturn]] void fail(const fs::path& name, const std::string& reason) {
-    AssetLoadExc e("Unable to load asset: " + printable(name) + " (" + reason + ")");
+    // An empty name would leave a gap where the name stands; the reason says it instead.
+    const std::string shown = name.empty() ? "" : printable(name) + " ";
+    AssetLoadExc e("Unable to load asset: " + shown + "(" + reason + ")");
     e.setAssetName(printable(name));
     throw e;
 }
@@ -39,12 +41,17 @@ std::string printable(const fs::path& name) {
 // A relative name that cannot climb out of the folder it is joined to. A NUL byte would cut
 // the name short where the operating system reads it.
 bool isPlainName(const fs::path& name) {
-    if (name.empty() || name.has_root_path()) return false;
+    if (name.has_root_path()) return false;
     if (name.string().find('\0') != std::string::npos) return false;
     for (const fs::path& part : name) {
         if (part == "..") return false;
     }
     return true;
+}
+
+void refuseUnplainName(const fs::path& name) {
+    if (name.empty()) fail(name, "an empty name");
+    if (!isPlainName(name)) fail(name, "not a plain name inside the assets folder");
 }
 
 fs::path executableFolder(const fs::path& name) {
@@ -87,7 +94,7 @@ fs::path findAssetsFolder(const fs::path& exeDir) {
 }
 
 DataSourceRef loadAsset(const fs::path& relativeName) {
-    if (!isPlainName(relativeName)) fail(relativeName, "not a plain name inside the assets folder");
+    refuseUnplainName(relativeName);
     if (!folderOverride().empty()) return loadAssetFrom(folderOverride(), relativeName);
     const fs::path exeDir = executableFolder(relativeName);
     const fs::path folder = searchAssetsFolder(exeDir);
@@ -96,7 +103,7 @@ DataSourceRef loadAsset(const fs::path& relativeName) {
 }
 
 DataSourceRef loadAssetFrom(const fs::path& assetsFolder, const fs::path& relativeName) {
-    if (!isPlainName(relativeName)) fail(relativeName, "not a plain name inside the assets folder");
+    refuseUnplainName(relativeName);
 
     // Symbolic links are followed wherever they lead: whoever can put a link in the folder can
     // put the file there too, and a packaged game may link its bundled font to the system's copy.

@@ -219,7 +219,7 @@ def cases():
         ("fontName /etc/hostname", set_raw(DEFAULTS, "fontName", '"/etc/hostname"'),
          font_fails("fontName", "Unable to load asset: /etc/hostname (not a plain name")),
         ("fontName empty", set_raw(DEFAULTS, "fontName", '""'),
-         font_fails("fontName", "Unable to load asset:  (not a plain name")),
+         font_fails("fontName", "Unable to load asset: (an empty name)")),
         ("fontName with a NUL byte", set_raw(DEFAULTS, "fontName", f'"{FONT}\\u0000.json"'),
          font_fails("fontName", f"Unable to load asset: {FONT}\\0.json (not a plain name")),
         ("fontName of a JSON file", set_raw(DEFAULTS, "fontName", f'"{WORLD}"'),

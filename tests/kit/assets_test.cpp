@@ -116,7 +116,7 @@ TEST_F(LoadAsset, UnsafeOrMissingNamesAreRefused) {
     };
     const std::string plain = " (not a plain name inside the assets folder)";
     const Case cases[] = {
-        {"", "Unable to load asset: " + plain},
+        {"", "Unable to load asset: (an empty name)"},
         {"../secret.txt", "Unable to load asset: ../secret.txt" + plain},
         {"levels/../../secret.txt", "Unable to load asset: levels/../../secret.txt" + plain},
         {"levels/../world1.json", "Unable to load asset: levels/../world1.json" + plain},

@@ -438,7 +438,7 @@ TEST(VornAppSetup, FontFailuresNameTheSettingsFileAndTheKey) {
         const char* messageStart;
     };
     const Case cases[] = {
-        {"16", "", nullptr, "fontName", "Unable to load asset:  (not a plain name"},
+        {"16", "", nullptr, "fontName", "Unable to load asset: (an empty name)"},
         {"16", "/etc/hostname", nullptr, "fontName", "Unable to load asset: /etc/hostname (not a plain name"},
         {"16", "../DejaVuSans.ttf", nullptr, "fontName", "Unable to load asset: ../DejaVuSans.ttf (not a plain name"},
         {"16", "missing.ttf", nullptr, "fontName", "Unable to load asset: missing.ttf (no such file)"},
