@@ -14,7 +14,8 @@
 class Emitter {
 public:
     // Called first in each particle's step. It may add particles: they join the end of the
-    // list and are stepped in the same update, callback included.
+    // list and are stepped in the same update, callback included, so it must stop adding for
+    // the update to end. It must not remove any: the walk goes through the list by index.
     using Callback = std::function<void(Particle&)>;
 
     Emitter() = default;

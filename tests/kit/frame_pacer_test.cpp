@@ -1,10 +1,12 @@
-// Frame pacing: the loop keeps to its rate and sleeps, rather than spins, while it waits.
+// Frame pacing: the loop keeps to its rate, sleeps rather than spins while it waits, and does not
+// race to catch up after a stall.
 #include "kit/frame_pacer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <vector>
 
@@ -33,6 +35,28 @@ TEST(FramePacer, WaitsOutEachFrameAsleep) {
     const auto median = processorPerWait.begin() + kFrames / 2;
     std::nth_element(processorPerWait.begin(), median, processorPerWait.end());
     EXPECT_LT(*median, kMostProcessorPerWait);
+}
+
+// On a clock the test sets: frames a little late keep the absolute deadlines, and after a stall
+// of several periods the next frame is due at once and the one after a whole period later, not
+// a run of frames back to back until the old deadlines are met. Times in ns since the start.
+TEST(FramePacer, AStallDelaysTheFramesAfterItWithoutABurst) {
+    using Clock = cinder::app::FramePacer::Clock;
+    const Clock::time_point start{std::chrono::seconds(1000)};
+    cinder::app::FramePacer pacer(60.0f, start);
+    const auto dueAt = [&pacer, start](std::int64_t now) {
+        return (pacer.nextDeadline(start + std::chrono::nanoseconds(now)) - start).count();
+    };
+    constexpr std::int64_t kPeriod = 16666666;
+    constexpr std::int64_t kLate = 3000000;
+
+    EXPECT_EQ(dueAt(0), kPeriod);
+    EXPECT_EQ(dueAt(kPeriod + kLate), 2 * kPeriod);
+
+    constexpr std::int64_t kAfterStall = 12 * kPeriod + kLate;
+    EXPECT_EQ(dueAt(kAfterStall), kAfterStall);
+    EXPECT_EQ(dueAt(kAfterStall), kAfterStall + kPeriod);
+    EXPECT_EQ(dueAt(kAfterStall + kPeriod), kAfterStall + 2 * kPeriod);
 }
 
 }  // namespace

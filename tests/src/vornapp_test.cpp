@@ -291,6 +291,27 @@ TEST(VornAppLevel, EveryLoadReadsTheFilesAgain) {
     EXPECT_FALSE(probe.engine()->thrusting());
 }
 
+// The shipped engine starts full anyway, so only a file whose starting fuel differs shows that
+// every load fills the tank.
+TEST(VornAppLevel, EveryLoadFillsTheTankWhateverTheStartingFuel) {
+    AssetCopy assets;
+    const auto writeEngine = [&assets](int capacity, int startingFuel) {
+        assets.write("engine2.json", R"({"engineMass": 5, "fuelCapacity": )" + std::to_string(capacity) +
+                                         R"(, "startingFuel": )" + std::to_string(startingFuel) +
+                                         R"(, "thrustForce": 800, "engineEfficiency": 0.9, "fuelRate": 0.0075})");
+    };
+    writeEngine(40, 7);
+    VornAppProbe probe;
+    probe.setup();
+    EXPECT_EQ(probe.engine()->fuel(), 40.0);
+    EXPECT_EQ(probe.ship()->fuel(), 40.0);
+
+    writeEngine(25, 0);
+    probe.loadLevel();
+    EXPECT_EQ(probe.engine()->fuel(), 25.0);
+    EXPECT_EQ(probe.ship()->fuel(), 25.0);
+}
+
 TEST(VornAppLevel, ReloadingManyTimesKeepsTheHeapFlat) {
     if (!kHeapMeasurable) GTEST_SKIP() << "no heap figures under AddressSanitizer";
     VornAppProbe probe;
