@@ -43,7 +43,7 @@ source "$here/xvfb_session.sh"
 # Launches the game on $display and waits for its window; sets pid and window.
 launch() {
   local run=$1 program=$2
-  DISPLAY=$display "$program" >"$work/$run.out" 2>&1 &
+  DISPLAY=$display "${tied[@]}" "$program" >"$work/$run.out" 2>&1 &
   pid=$!
   started+=("$pid")
   window=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name "^VornApp\$" | head -1)

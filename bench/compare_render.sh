@@ -35,7 +35,7 @@ launch() {
   local name=$1 title=$2
   shift 2
   now >"$work/$name.launch"
-  DISPLAY=$display /usr/bin/time -v -o "$work/$name.time" "$@" >"$work/$name.out" 2>&1 &
+  DISPLAY=$display "${tied[@]}" /usr/bin/time -v -o "$work/$name.time" "${tied[@]}" "$@" >"$work/$name.out" 2>&1 &
   time_pid=$!
   started+=("$time_pid")
   window=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -1)

@@ -7,6 +7,9 @@
 work=$(mktemp -d "/tmp/$work_prefix-XXXXXX")
 ticks_per_second=$(getconf CLK_TCK)
 started=()  # every process this script started, ended by id on the way out
+# Run before each program started here: the kernel sends it SIGTERM when this script ends, even
+# by a hard kill, which runs no trap. SIGTERM rather than SIGKILL lets Xvfb remove its lock file.
+tied=(setpriv --pdeathsig TERM)
 
 cleanup() {
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -20,7 +23,7 @@ micros() { echo "${EPOCHREALTIME/./}"; }
 # An Xvfb on the first free display; sets display and xvfb_pid.
 start_x() {
   local file=$work/$1.display
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
+  "${tied[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
   xvfb_pid=$!
   started+=("$xvfb_pid")
   for _ in $(seq 100); do
@@ -33,7 +36,7 @@ start_x() {
 
 # Starts frame_watch.py on $display and waits until it listens; sets watch_pid.
 start_watch() {
-  python3 "$here/frame_watch.py" watch "$display" "$work/$1.frames" >"$work/$1.watch" &
+  "${tied[@]}" python3 "$here/frame_watch.py" watch "$display" "$work/$1.frames" >"$work/$1.watch" &
   watch_pid=$!
   started+=("$watch_pid")
   for _ in $(seq 100); do

@@ -4,22 +4,67 @@ GameTestCase gives each test its own X server, launches $VORN_BIN_DIR/vornapp (o
 beside an assets folder the test may break), finds its window, sends keys, reads the window's
 size, takes screenshots into $VORN_ARTIFACTS, and kills the game and the server at the end.
 It can also grab the window as the X server shows it and read its pixels (Picture).
+Whatever ends the harness ends its servers and games too: each child dies with the thread that
+started it, and a signal that ends the run removes the temporary folders first.
 Python standard library only; the X tools are Xvfb, xdotool, xwininfo, and ImageMagick, which
 takes every picture of the screen.
 """
 
 import ctypes
 import ctypes.util
-import errno
 import os
 import select
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
 import unittest
 
 TITLE = "VornApp"
+
+# Each child gets SIGTERM from the kernel when the thread that started it ends, however the
+# harness ends, a hard kill included. setpriv asks for it in the child; Python's own way
+# (preexec_fn) forks the whole harness for each child, which made the test that runs games side
+# by side a quarter slower. SIGTERM rather than SIGKILL, so that Xvfb removes its lock file.
+_TIED = ["setpriv", "--pdeathsig", "TERM", "--"]
+
+
+def start(args, **kwargs):
+    """Starts a program that dies with the harness, in a session of its own: a Ctrl-C meant for
+    the test run reaches the harness alone, which ends it in order."""
+    return subprocess.Popen([*_TIED, *args], start_new_session=True, **kwargs)
+
+
+# The temporary folders of the tests that are running.
+_folders = set()
+
+
+def make_temp_folder():
+    path = tempfile.mkdtemp(prefix="vorn-e2e-")
+    _folders.add(path)
+    return path
+
+
+def remove_temp_folder(path):
+    shutil.rmtree(path, ignore_errors=True)
+    _folders.discard(path)
+
+
+def _end_on_signal(signum, _frame):
+    """Ends the run as the signal would, without the leftovers: unittest runs no cleanups after
+    a Ctrl-C, and the threads of a test that runs games side by side get no chance to run theirs.
+    The children end with the harness, by their parent-death signal."""
+    for path in list(_folders):
+        shutil.rmtree(path, ignore_errors=True)
+    signal.signal(signum, signal.SIG_DFL)
+    os.kill(os.getpid(), signum)
+
+
+# A signal that the run was started to ignore (nohup's SIGHUP, a background job's SIGINT) stays ignored.
+for _signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    if signal.getsignal(_signum) != signal.SIG_IGN:
+        signal.signal(_signum, _end_on_signal)
 
 
 def bin_dir():
@@ -36,11 +81,10 @@ class XServer:
         read_end, write_end = os.pipe()
         # -noreset: otherwise the server resets each time its last client (often a short-lived
         # xdotool) leaves, and a client connecting meanwhile can be refused.
-        self.proc = subprocess.Popen(
+        self.proc = start(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
              "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         try:
             number = read_line(read_end, timeout)
@@ -89,8 +133,7 @@ class Game:
         self._err_path = os.path.join(workdir, "stderr.txt")
         with open(self._out_path, "wb") as out, open(self._err_path, "wb") as err:
             # The working folder is not the program's: assets must be found beside the program.
-            self.proc = subprocess.Popen([*wrapper, exe], env=env, cwd=workdir, stdin=subprocess.DEVNULL,
-                                         stdout=out, stderr=err, start_new_session=True)
+            self.proc = start([*wrapper, exe], env=env, cwd=workdir, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
 
     def running(self):
         return self.proc.poll() is None
@@ -128,8 +171,8 @@ class GameTestCase(unittest.TestCase):
     """A test with its own X server, temporary folder and clean-up of everything it started."""
 
     def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="vorn-e2e-")
-        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
+        self.tmp = make_temp_folder()
+        self.addCleanup(remove_temp_folder, self.tmp)
         self.x = XServer()
         self.addCleanup(self.x.stop)
         self.game = None
@@ -140,7 +183,10 @@ class GameTestCase(unittest.TestCase):
         """Copies the program and its assets folder into a fresh folder; returns the copy's
         assets folder, whose files the test may change or remove before launching from it."""
         folder = tempfile.mkdtemp(prefix="bin-", dir=self.tmp)
-        shutil.copy2(os.path.join(bin_dir(), "vornapp"), folder)
+        # Copied by cp, which holds the copy open for writing in a process of its own: a child
+        # that another thread started meanwhile would inherit this process's hold on it, and
+        # Linux will not run a file that is open for writing (ETXTBSY).
+        subprocess.run(["cp", "--preserve=mode,timestamps", os.path.join(bin_dir(), "vornapp"), folder], check=True)
         assets = os.path.join(folder, "assets")
         shutil.copytree(os.path.join(bin_dir(), "assets"), assets)
         return assets
@@ -341,6 +387,7 @@ class Sandbox:
 
     # GameTestCase's own operations: they need only the attributes and the two methods below.
     copy_game = GameTestCase.copy_game
+    launch = GameTestCase.launch
     run_to_end = GameTestCase.run_to_end
     x_tool = GameTestCase.x_tool
     wait_for_window = GameTestCase.wait_for_window
@@ -352,26 +399,14 @@ class Sandbox:
     def __init__(self):
         self._cleanups = []
         self.game = None
-        self.tmp = tempfile.mkdtemp(prefix="vorn-e2e-")
-        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
+        self.tmp = make_temp_folder()
+        self.addCleanup(remove_temp_folder, self.tmp)
         try:
             self.x = XServer()
         except BaseException:
             self.close()
             raise
         self.addCleanup(self.x.stop)
-
-    def launch(self, *args, **kwargs):
-        # Linux will not run a file that is open for writing (ETXTBSY), and a game copied by
-        # this thread stays open in any child another thread forks until that child execs:
-        # a moment's wait is enough.
-        for attempt in range(100):
-            try:
-                return GameTestCase.launch(self, *args, **kwargs)
-            except OSError as error:
-                if error.errno != errno.ETXTBSY or attempt == 99:
-                    raise
-                time.sleep(0.02)
 
     def addCleanup(self, function, *args, **kwargs):
         self._cleanups.append((function, args, kwargs))
