@@ -11,12 +11,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VORN_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${VORN_FUZZ_SECONDS:-60}
 targets=(json_tree_fuzz world_fuzz ship_fuzz engine_fuzz defaults_fuzz)
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
 
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF \
-  -DVORN_WERROR=$werror >/dev/null
-cmake --build "$build" --target fuzz_targets -j "$(nproc)"
+CC=clang-14 CXX=clang++-14 VORN_BUILD_DIR=$build VORN_BUILD_TARGETS=fuzz_targets "$root/scripts/build.sh" \
+  -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF
 [ "${1:-}" = "build" ] && exit 0
 
 seeds=$build/seeds

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   libglfw3-dev libgl1-mesa-dev libgl1-mesa-dri
   libfreetype-dev libjsoncpp-dev libboost-dev libboost-filesystem-dev
   libgtest-dev libbenchmark-dev
@@ -13,6 +13,8 @@ packages=(
   # The fuzz build names clang-14 itself: the compiler that matches the libFuzzer runtime.
   clang-14 libclang-rt-14-dev valgrind time
   libxdamage1 procps
+  # setpriv, which ties the measuring scripts' servers and games to the script.
+  util-linux
 )
 
 # One query for the whole list: play.sh runs this before every start.
