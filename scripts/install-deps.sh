@@ -13,7 +13,7 @@ packages=(
   # The fuzz build names clang-14 itself: the compiler that matches the libFuzzer runtime.
   clang-14 libclang-rt-14-dev valgrind time
   libxdamage1 procps
-  # setpriv, which ties the measuring scripts' servers and games to the script.
+  # setpriv: the test harness and the measuring scripts tie their servers and games to themselves.
   util-linux
 )
 
